@@ -1,0 +1,33 @@
+#include "binding/TypeCodes.h"
+
+namespace ZOR {
+
+ZORTypeCode_19_0 cachedTypeCode(ZORTypeCode_19_0& slot, const ZORUUID& uuid) {
+    const ZORTypeDescription* d = loadTypeCodeSlot_19_0(slot);
+    if (!d) {
+        getCachedTypeCodeInit_19_0(uuid.hi, uuid.lo, slot);
+        d = loadTypeCodeSlot_19_0(slot);
+    }
+    return ZORTypeCode_19_0::share(d);
+}
+
+namespace {
+ZORTypeCode_19_0 g_floatValueSlot;
+ZORTypeCode_19_0 g_floatValueSequenceSlot;
+ZORTypeCode_19_0 g_persistentObjectSequenceSlot;
+}  // namespace
+
+template <>
+ZORTypeCode_19_0 getTC<Util::Units::FloatValue>() {
+    return cachedTypeCode(g_floatValueSlot, kFloatValueUUID);
+}
+template <>
+ZORTypeCode_19_0 getTC<FloatValueSequence>() {
+    return cachedTypeCode(g_floatValueSequenceSlot, kFloatValueSequenceUUID);
+}
+template <>
+ZORTypeCode_19_0 getTC<PersistentObjectReferenceSequence>() {
+    return cachedTypeCode(g_persistentObjectSequenceSlot, kPersistentObjectSequenceUUID);
+}
+
+}  // namespace ZOR

@@ -1,0 +1,47 @@
+// What a host (and the tests) see of the kernel stand-in beyond the framework's own
+// interfaces: type registration and the seams that tests use to observe and steer the
+// kernel. The component never includes this header.
+#pragma once
+
+#include <ZOR/ZORException.h>
+#include <ZOR/ZORTypeCode.h>
+
+#include <string>
+#include <vector>
+
+namespace ZOR::Kernel {
+
+// Makes a type known under its dotted name (UUID: the name's version-3 UUID). The
+// content name names the element type of a sequence or array kind, or is empty.
+// Registering a known name again changes nothing.
+void registerType(const std::string& name, ZORInt32 kind, const std::string& contentName = {},
+                  bool dynamicArray = false);
+
+// Reference count of the description behind a handle (the kernel's registry holds one).
+int referenceCount(const ZORTypeCode_19_0& tc);
+// How often getCachedTypeCodeInit_19_0 has been called.
+int cachedTypeCodeInitCalls();
+// While blocked, the kernel answers the UUID with no description (init and lookups).
+void blockType(const ZORUUID& uuid, bool blocked);
+// A description whose self-test answers false (not registered under any name).
+ZORTypeCode_19_0 invalidTypeCode(const std::string& name);
+
+// Reference count of a result's detail data; 0 when it has none.
+int referenceCount(const ZORResult_19_0& result);
+
+// The error policy's answer and how often it ran.
+void setErrorPolicyResult(ZORInt32 code);
+int errorPolicyCalls();
+
+// The exception registry as a log of calls, in order.
+struct CreatorEvent {
+    bool registered;
+    std::string typeName;
+    ZORException_19::Creator creator;
+};
+std::vector<CreatorEvent> creatorEvents();
+void clearCreatorEvents();
+// Standing registrations of a type name.
+int creatorRegistrations(const std::string& typeName);
+
+}  // namespace ZOR::Kernel

@@ -1,0 +1,116 @@
+// Every interface identity against its name: the UUID is the version-3 UUID of the
+// name, the name follows from the namespace and type, and no two rows collide.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "binding/TypeCodes.h"
+
+using namespace ZOR;
+
+namespace {
+
+struct Row {
+    std::string ns;
+    std::string type;
+    std::string name;
+    ZORUUID uuid;
+    ZORUUID traitUuid;
+    std::string defaultName;
+};
+
+template <class I>
+std::string defaultNameOf() {
+    return std::string(InterfaceIdentity<I>::name);
+}
+
+const std::vector<Row>& rows() {
+    static const std::vector<Row> r = {
+#define ZOR_IDENTITY(NS, TYPE, NAME, W0, W1)                                 \
+    {#NS, #TYPE, NAME, ZORUUID{W0, W1}, InterfaceIdentity<::NS::TYPE>::uuid, \
+     defaultNameOf<::NS::TYPE>()},
+#include <ZOR/InterfaceIdentities.def>
+#undef ZOR_IDENTITY
+    };
+    return r;
+}
+
+std::string dotted(std::string ns) {
+    for (size_t p; (p = ns.find("::")) != std::string::npos;) ns.replace(p, 2, ".");
+    return ns;
+}
+
+TEST(InterfaceIdentity, EveryUuidIsTheVersion3UuidOfItsName) {
+    for (const Row& r : rows()) {
+        EXPECT_EQ(genUUID_19_0(r.name), r.uuid) << r.name;
+        EXPECT_EQ(r.traitUuid, r.uuid) << r.name;
+        EXPECT_EQ((r.uuid.hi >> 12) & 0xf, 3u) << r.name;
+        EXPECT_EQ(r.uuid.lo >> 62, 2u) << r.name;
+    }
+}
+
+TEST(InterfaceIdentity, NameFollowsNamespaceAndType) {
+    for (const Row& r : rows()) {
+        ASSERT_GT(r.type.size(), 9u);
+        EXPECT_EQ(r.type.substr(r.type.size() - 9), "Interface");
+        EXPECT_EQ(r.name, dotted(r.ns) + "." + r.type.substr(0, r.type.size() - 9));
+        EXPECT_EQ(r.defaultName, r.name);
+    }
+}
+
+TEST(InterfaceIdentity, NoTwoRowsShareUuidOrName) {
+    std::set<ZORUUID> uuids;
+    std::set<std::string> names;
+    for (const Row& r : rows()) {
+        EXPECT_TRUE(uuids.insert(r.uuid).second) << r.name;
+        EXPECT_TRUE(names.insert(r.name).second) << r.name;
+    }
+    EXPECT_GE(rows().size(), 55u);
+}
+
+TEST(InterfaceIdentity, KnownValuesAndTextForm) {
+    using ZOR::KAM::IKAMObjectInterface;
+    EXPECT_EQ(InterfaceIdentity<IKAMObjectInterface>::uuid.toString(),
+              "88b42645-f11e-3b63-8958-a4991d9ba21d");
+    EXPECT_EQ(InterfaceIdentity<PersistenceFW::CAEData::IPersistentObjectInterface>::uuid.toString(),
+              "6aee9f62-f877-3bb0-8673-c4c951d34b3c");
+    EXPECT_EQ(ZORSmartPointer<KAM::IKAMModelInterface>::getDefaultInterfaceName(), "ZOR.KAM.IKAMModel");
+    EXPECT_EQ(ZORSmartPointer<PersistenceFW::CAEData::IDynamicPersistentObjectInterface>::
+                  getDefaultInterfaceName()
+                      .size(),
+              50u);
+    // Leading zeros are written.
+    EXPECT_EQ((ZORUUID{0x0ed91838164f3111ULL, 0x0000000000000001ULL}).toString(),
+              "0ed91838-164f-3111-0000-000000000001");
+}
+
+TEST(InterfaceIdentity, TextFormRoundTrips) {
+    for (const Row& r : rows()) {
+        ZORUUID back;
+        ASSERT_TRUE(ZORUUID::fromString(r.uuid.toString(), &back));
+        EXPECT_EQ(back, r.uuid);
+    }
+    ZORUUID untouched{1, 2};
+    EXPECT_FALSE(ZORUUID::fromString("88b42645-f11e-3b63-8958-a4991d9ba21", &untouched));
+    EXPECT_FALSE(ZORUUID::fromString("88b42645+f11e-3b63-8958-a4991d9ba21d", &untouched));
+    EXPECT_FALSE(ZORUUID::fromString("88b42645-f11e-3b63-8958-a4991d9ba2zz", &untouched));
+    EXPECT_EQ(untouched, (ZORUUID{1, 2}));
+}
+
+TEST(TypeUuid, TypeConstantsAreTheUuidsOfTheirNames) {
+    EXPECT_EQ(genUUID_19_0("ZOR.Util.Units.FloatValue"), kFloatValueUUID);
+    EXPECT_EQ(genUUID_19_0("ZOR.Util.Units.FloatValueSequence"), kFloatValueSequenceUUID);
+    EXPECT_EQ(genUUID_19_0("ZOR.PersistenceFW.CAEData.IPersistentObjectSequence"),
+              kPersistentObjectSequenceUUID);
+    EXPECT_EQ(kFloatValueUUID.toString(), "4d48c16b-dc5d-3bcc-b91c-c3c1a0ff185e");
+    EXPECT_EQ(kFloatValueSequenceUUID.toString(), "27002024-3bd6-32ed-80ae-d93e65e95c70");
+}
+
+TEST(TypeUuid, UuidsOrderByFirstWordThenSecond) {
+    EXPECT_LT((ZORUUID{1, 0xffffffffffffffffULL}), (ZORUUID{2, 0}));
+    EXPECT_LT((ZORUUID{0x8000000000000000ULL, 0}), (ZORUUID{0x8000000000000000ULL, 1}));
+    EXPECT_LT((ZORUUID{1, 0}), (ZORUUID{0x8000000000000000ULL, 0}));  // unsigned
+}
+
+}  // namespace
