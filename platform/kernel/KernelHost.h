@@ -44,4 +44,15 @@ void clearCreatorEvents();
 // Standing registrations of a type name.
 int creatorRegistrations(const std::string& typeName);
 
+// Blocks of sequences and arrays handed out and given back so far.
+struct BlockCounts {
+    long sequenceAllocations;
+    long sequenceFrees;
+    long arrayAllocations;
+    long arrayFrees;
+};
+BlockCounts blockCounts();
+// The next `count` block allocations (sequence or array) yield no memory.
+void refuseBlockAllocations(int count);
+
 }  // namespace ZOR::Kernel
