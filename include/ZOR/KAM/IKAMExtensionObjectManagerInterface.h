@@ -2,6 +2,7 @@
 // the manager's objects, each registered for a set of interface UUIDs.
 #pragma once
 
+#include <ZOR/KAM/IKAMExtensionFactoryInterface.h>
 #include <ZOR/ZORResult.h>
 #include <ZOR/ZORSequence.h>
 #include <ZOR/ZORSmartPointer.h>

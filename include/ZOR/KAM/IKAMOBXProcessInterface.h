@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ZOR/KAM/IKAMDynamicObjectInterface.h>
+#include <ZOR/KAM/IKAMProcessChangeEntryInterface.h>
 
 namespace ZOR::KAM {
 

@@ -11,7 +11,10 @@
 // The extension-data operations take their key by value: the object keeps nothing of it.
 #pragma once
 
+#include <ZOR/KAM/IKAMChangeEntryInterface.h>
 #include <ZOR/KAM/IKAMDependenciesInterface.h>
+#include <ZOR/KAM/IKAMObjectManagerInterface.h>
+#include <ZOR/KAM/KAMPlainInterfaces.h>
 #include <ZOR/ZORResult.h>
 #include <ZOR/ZORTypeCode.h>
 
@@ -66,7 +69,8 @@ struct IKAMObjectInterface : IKAMDependenciesInterface {
     virtual void setTag(const ZORUString& tag, const ZORAny_19_0& value) = 0;
     virtual ZORAny_19_0 getTag(const ZORUString& tag) = 0;
     virtual void removeTag(const ZORUString& tag) = 0;
-    // Appends to both lists; neither is cleared first.
+    // names receives the record's tag names; each value is appended to values, which is not
+    // cleared first.
     virtual void getTags(ZORSequence<ZORUString>& names, ZORSequence<ZORAny_19_0>& values) = 0;
     virtual bool isInTrashBin() = 0;
     virtual void setInTrashBin(bool inTrashBin) = 0;

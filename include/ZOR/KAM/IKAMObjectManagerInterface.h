@@ -3,6 +3,8 @@
 #pragma once
 
 #include <ZOR/KAM/IKAMExtensionObjectManagerInterface.h>
+#include <ZOR/KAM/IKAMObjectFactoryInterface.h>
+#include <ZOR/KAM/KAMPlainInterfaces.h>
 
 namespace ZOR::KAM {
 

@@ -2,6 +2,8 @@
 // manager of that type.
 #pragma once
 
+#include <ZOR/KAM/IKAMObjectFactoryInterface.h>
+#include <ZOR/KAM/IKAMObjectManagerInterface.h>
 #include <ZOR/ZORSequence.h>
 #include <ZOR/ZORSmartPointer.h>
 

@@ -3,6 +3,7 @@
 // on request.
 #pragma once
 
+#include <ZOR/KAM/IKAMObjectInterface.h>
 #include <ZOR/ZORResult.h>
 #include <ZOR/ZORSequence.h>
 #include <ZOR/ZORSmartPointer.h>
