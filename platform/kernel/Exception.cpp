@@ -24,6 +24,14 @@ CreatorRegistry& creators() {
 
 std::atomic<ZORInt32> g_policyResult{0};
 std::atomic<int> g_policyCalls{0};
+std::atomic<bool> g_refuseRegistrations{false};
+std::atomic<bool> g_refuseRemovals{false};
+
+void refuseIf(const std::atomic<bool>& refuse, const char* what) {
+    if (!refuse.load()) return;
+    ZORUserException_19 e(std::string("exception registry refused the ") + what, false);
+    e.throwit("ZORException");
+}
 
 }  // namespace
 
@@ -66,6 +74,7 @@ ZORResult_19_0 ZORException_19::applyErrorPolicy(const std::string&) const {
 }
 
 void ZORException_19::registerCreator(std::string typeName, Creator creator) {
+    refuseIf(g_refuseRegistrations, "registration");
     CreatorRegistry& r = creators();
     std::lock_guard lock(r.mutex);
     r.events.push_back({true, typeName, creator});
@@ -73,6 +82,7 @@ void ZORException_19::registerCreator(std::string typeName, Creator creator) {
 }
 
 void ZORException_19::unregisterCreator(std::string typeName, Creator creator) {
+    refuseIf(g_refuseRemovals, "removal");
     CreatorRegistry& r = creators();
     std::lock_guard lock(r.mutex);
     r.events.push_back({false, typeName, creator});
@@ -129,6 +139,10 @@ std::vector<CreatorEvent> creatorEvents() {
     CreatorRegistry& r = creators();
     std::lock_guard lock(r.mutex);
     return r.events;
+}
+void refuseCreatorRegistry(bool registrations, bool removals) {
+    g_refuseRegistrations.store(registrations);
+    g_refuseRemovals.store(removals);
 }
 void clearCreatorEvents() {
     CreatorRegistry& r = creators();

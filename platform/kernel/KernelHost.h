@@ -41,6 +41,8 @@ struct CreatorEvent {
 };
 std::vector<CreatorEvent> creatorEvents();
 void clearCreatorEvents();
+// While set, registerCreator (or unregisterCreator) raises and records nothing.
+void refuseCreatorRegistry(bool registrations, bool removals);
 // Standing registrations of a type name.
 int creatorRegistrations(const std::string& typeName);
 

@@ -1,3 +1,4 @@
+#include <ZOR/ZORMarshaller.h>
 #include <ZOR/ZORResult.h>
 
 #include <atomic>
@@ -46,6 +47,39 @@ std::string ZORResult_19_0::toString(ZORInt32, ZORInt32 withParams) const {
 void ZORResult_19_0::addParam(const std::string& param) {
     if (!m_data) m_data = new ZORResultData;
     m_data->params.push_back(param);
+}
+
+// Layout: the code, a bool for detail data and, when there is some, its message, facility,
+// severity and parameters.
+void ZORResult_19_0::marshaller_insert(ZORMarshaller_19_0& stream) const {
+    stream.insertInt32(m_code);
+    stream.insertBool(m_data != nullptr);
+    if (!m_data) return;
+    stream.insertString(m_data->message);
+    stream.insertInt32(m_data->facility);
+    stream.insertInt32(m_data->severity);
+    stream.insertCount(m_data->params.size());
+    for (const auto& p : m_data->params) stream.insertString(p);
+}
+
+// The result changes only once the whole value has been read.
+void ZORResult_19_0::marshaller_extract(ZORMarshaller_19_0& stream, const ZORUInt8*& cursor) {
+    const ZORUInt8* at = cursor;
+    ZORResult_19_0 read;
+    ZORBool hasData = false;
+    stream.extractInt32(&read.m_code, at);
+    stream.extractBool(&hasData, at);
+    if (hasData) {
+        read.m_data = new ZORResultData;
+        stream.extractString(read.m_data->message, at);
+        stream.extractInt32(&read.m_data->facility, at);
+        stream.extractInt32(&read.m_data->severity, at);
+        const ZORUInt32 count = stream.extractCount(at, sizeof(ZORUInt32));
+        read.m_data->params.resize(count);
+        for (auto& p : read.m_data->params) stream.extractString(p, at);
+    }
+    *this = std::move(read);
+    cursor = at;
 }
 
 namespace Kernel {

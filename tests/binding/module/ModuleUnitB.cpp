@@ -1,0 +1,2 @@
+// Another source unit of the test module, after the KAMObject counterpart.
+#include "binding/ExceptionRegistration.h"
