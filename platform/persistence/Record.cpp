@@ -1,0 +1,466 @@
+// A record's identity, views and reference count, and the values it keeps beside its
+// attributes: flags, revision, time stamp, tags, the attached object and its lock.
+#include "Record.h"
+
+#include <ZOR/InterfaceIdentity.h>
+#include <uuid/uuid.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "PfwHost.h"
+
+namespace ZOR::Pfw {
+
+namespace {
+
+// Asked of a service to tell the framework's own records from foreign services; answered
+// with the record itself. The version-3 UUID of
+// "ZOR.PersistenceFW.CAEData.RecordImplementation".
+constexpr ZORUUID kImplementationId{0xfa2651ce88f9329eULL, 0x8d3e9ee3ed898037ULL};
+
+ZORUUID randomGuid() {
+    uuid_t bytes;
+    uuid_generate_random(bytes);
+    ZORUUID id;
+    for (int i = 0; i < 8; ++i) id.hi = (id.hi << 8) | bytes[i];
+    for (int i = 8; i < 16; ++i) id.lo = (id.lo << 8) | bytes[i];
+    return id;
+}
+
+template <class I>
+constexpr bool is(const ZORUUID& iid) {
+    return iid == InterfaceIdentity<I>::uuid;
+}
+
+constexpr ZORUInt16 kFlagCount = 16;
+
+ZORResult_19_0 badFlag(ZORUInt16 index) {
+    return failure(CAE::kInvalidArgument,
+                   "flag index " + std::to_string(index) + " is not one of the 16 flags");
+}
+
+}  // namespace
+
+Record::Record(const std::shared_ptr<ModelState>& model, const Identity& identity)
+    : m_model(model),
+      m_kind(identity.kind),
+      m_guid(randomGuid()),
+      m_oid(model->nextOid.fetch_add(1, std::memory_order_relaxed)),
+      m_typeId(typeIdFor(identity.typeName)),
+      m_typeName(identity.typeName),
+      m_className(identity.className),
+      m_instanceId(Host::newInstanceId()),
+      m_refs(self(), 1),
+      m_name(identity.name) {}
+
+RecordRef Record::create(const std::shared_ptr<ModelState>& model, const Identity& identity) {
+    RecordRef record = RecordRef::adopt(new Record(model, identity));
+    ZORWeakReference entry(record->selfService());
+    std::lock_guard lock(model->indexLock);
+    model->byGuid.emplace(record->m_guid, std::move(entry));
+    return record;
+}
+
+Record::~Record() {
+    ZORWeakReference entry;
+    std::lock_guard lock(m_model->indexLock);
+    if (auto it = m_model->byGuid.find(m_guid); it != m_model->byGuid.end()) {
+        entry = std::move(it->second);
+        m_model->byGuid.erase(it);
+    }
+}
+
+Record* Record::fromService(ZORIServiceInterface* service) noexcept {
+    void* out = nullptr;
+    if (!service || service->getInterface(kImplementationId, &out) != 0) return nullptr;
+    return static_cast<Record*>(out);
+}
+
+Record* Record::fromSelf(ZORIServiceInterface* self) noexcept {
+    return static_cast<Record*>(static_cast<CAE::IDynamicPersistentObjectInterface*>(
+        static_cast<CAE::IPersistentObjectInterface*>(self)));
+}
+
+ZORIService Record::selfService() {
+    return ZORIService(self());
+}
+
+PersistentRef Record::persistentRef() {
+    return ref<CAE::IPersistentObjectInterface>();
+}
+
+void Record::releaseReference(void** released) {
+    if (released) *released = nullptr;
+    release();
+}
+
+ZORInt32 Record::getInterface(const ZORUUID& iid, void** out) {
+    void* view = nullptr;
+    if (is<CAE::IPersistentObjectInterface>(iid))
+        view = static_cast<CAE::IPersistentObjectInterface*>(
+            static_cast<CAE::IDynamicPersistentObjectInterface*>(this));
+    else if (is<CAE::IDynamicPersistentObjectInterface>(iid))
+        view = static_cast<CAE::IDynamicPersistentObjectInterface*>(this);
+    else if (is<CAE::IObjectAppendageInterface>(iid))
+        view = static_cast<CAE::IObjectAppendageInterface*>(this);
+    else if (is<ZORIWeakReferenceSupportInterface>(iid))
+        view = static_cast<ZORIWeakReferenceSupportInterface*>(this);
+    else if (is<CAE::IContainerInterface>(iid) && holdsRecords())
+        view = static_cast<CAE::IContainerInterface*>(this);
+    else if (is<CAE::IGenericContainerInterface>(iid) && m_kind == RecordKind::GenericContainer)
+        view = static_cast<CAE::IGenericContainerInterface*>(this);
+    else if (is<CAE::IModelInterface>(iid) && m_kind == RecordKind::Model)
+        view = static_cast<CAE::IModelInterface*>(this);
+    else if (is<CAE::IBlobInterface>(iid) && m_kind == RecordKind::Blob)
+        view = static_cast<CAE::IBlobInterface*>(this);
+    else if (is<CAE::IInstanceInterface>(iid) && m_isInstance.load(std::memory_order_acquire))
+        view = static_cast<CAE::IInstanceInterface*>(this);
+    else if (iid == kImplementationId)
+        view = this;
+    if (!view) return 1;
+    *out = view;
+    return 0;
+}
+
+std::string Record::getServiceName() {
+    return "ZOR.PersistenceFW.CAEData:Record";
+}
+
+ZORResult_19_0 Record::getTypeID(ZORUInt32& typeId) {
+    return run("getTypeID", [&] {
+        typeId = m_typeId;
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::getTypeName(ZORUString& typeName) {
+    return run("getTypeName", [&] {
+        typeName = m_typeName;
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::getClassName(ZORUString& className) {
+    return run("getClassName", [&] {
+        className = m_className;
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::getOID(ZORUInt64& oid) {
+    return run("getOID", [&] {
+        oid = m_oid;
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::getGUID(ZORUUID& guid) {
+    return run("getGUID", [&] {
+        guid = m_guid;
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::compare(const PersistentRef& other, bool& same) {
+    return run("compare", [&] {
+        same = Record::fromService(other.getService()) == this;
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::setFlag(ZORUInt16 index, bool value) {
+    return run("setFlag", [&] {
+        if (index >= kFlagCount) return badFlag(index);
+        const auto bit = static_cast<ZORUInt16>(1u << index);
+        std::lock_guard lock(m_data);
+        m_flags = static_cast<ZORUInt16>(value ? m_flags | bit : m_flags & ~bit);
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::getFlag(ZORUInt16 index, bool& value) {
+    return run("getFlag", [&] {
+        if (index >= kFlagCount) return badFlag(index);
+        std::lock_guard lock(m_data);
+        value = (m_flags >> index) & 1u;
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::getRevision(ZORUInt32& revision) {
+    return run("getRevision", [&] {
+        std::lock_guard lock(m_data);
+        revision = m_revision;
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::setRevision(ZORUInt32 revision) {
+    return run("setRevision", [&] {
+        std::lock_guard lock(m_data);
+        m_revision = revision;
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::updateTimeStamp() {
+    return run("updateTimeStamp", [&] {
+        const auto now =
+            static_cast<ZORUInt64>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                       std::chrono::system_clock::now().time_since_epoch())
+                                       .count());
+        // Later than every stamp the model gave before, even when the clock stands still.
+        ZORUInt64 last = m_model->lastTimeStamp.load(std::memory_order_relaxed);
+        ZORUInt64 stamp;
+        do {
+            stamp = std::max(now, last + 1);
+        } while (!m_model->lastTimeStamp.compare_exchange_weak(last, stamp));
+        std::lock_guard lock(m_data);
+        m_timeStamp = stamp;
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::getTimeStamp(ZORUInt64& stamp) {
+    return run("getTimeStamp", [&] {
+        std::lock_guard lock(m_data);
+        stamp = m_timeStamp;
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::setTimeStamp(ZORUInt64 stamp) {
+    return run("setTimeStamp", [&] {
+        std::lock_guard lock(m_data);
+        m_timeStamp = stamp;
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::setTag(const ZORUString& tag, const ZORAny_19_0& value, bool) {
+    return run("setTag", [&] {
+        Value stored;
+        if (ZORResult_19_0 r = valueFromAny(value, *m_model, stored); !r.isOk()) return r;
+        std::lock_guard lock(m_data);
+        auto it = std::find_if(m_tags.begin(), m_tags.end(),
+                               [&](const auto& t) { return t.first == tag; });
+        if (it == m_tags.end())
+            m_tags.emplace_back(tag, std::move(stored));
+        else
+            std::swap(it->second, stored);  // the old value goes after the lock
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::getTag(const ZORUString& tag, ZORAny_19_0& value) {
+    return run("getTag", [&] {
+        std::lock_guard lock(m_data);
+        auto it = std::find_if(m_tags.begin(), m_tags.end(),
+                               [&](const auto& t) { return t.first == tag; });
+        if (it == m_tags.end()) return failure(CAE::kNotFound, "no tag " + toUtf8(tag));
+        valueToAny(it->second, value);
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::removeTag(const ZORUString& tag) {
+    return run("removeTag", [&] {
+        Value removed;
+        std::lock_guard lock(m_data);
+        auto it = std::find_if(m_tags.begin(), m_tags.end(),
+                               [&](const auto& t) { return t.first == tag; });
+        if (it == m_tags.end()) return failure(CAE::kNotFound, "no tag " + toUtf8(tag));
+        removed = std::move(it->second);
+        m_tags.erase(it);
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::getTags(ZORSequence<ZORUString>& names, ZORSequence<ZORAny_19_0>& values) {
+    return run("getTags", [&] {
+        ZORSequence<ZORUString> n;
+        ZORSequence<ZORAny_19_0> v;
+        {
+            std::lock_guard lock(m_data);
+            for (const auto& [tag, value] : m_tags) {
+                ZORAny_19_0 any;
+                valueToAny(value, any);
+                n.append(tag);
+                v.append(any);
+            }
+        }
+        names = std::move(n);
+        values = std::move(v);
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::setKAMProxy(const ZORIService& proxy) {
+    return run("setKAMProxy", [&] {
+        // Asking the service for its weak-reference support runs its code: before the lock.
+        ZORWeakReference held;
+        if (!proxy.isEmpty()) {
+            held = ZORWeakReference(proxy);
+            if (held.isEmpty())
+                return failure(CAE::kRefused,
+                               "the object cannot be attached: it cannot be held without being "
+                               "kept alive");
+        }
+        std::lock_guard lock(m_data);
+        std::swap(m_proxy, held);
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::getKAMProxy(ZORIService& proxy) {
+    return run("getKAMProxy", [&] {
+        ZORWeakReference held;
+        {
+            std::lock_guard lock(m_data);
+            held = m_proxy;
+        }
+        proxy = held.lock();
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::onProxyCreated() {
+    return run("onProxyCreated", [] { return ZORResult_19_0(); });
+}
+
+ZORResult_19_0 Record::initializeNew() {
+    return run("initializeNew", [] { return ZORResult_19_0(); });
+}
+
+void Record::lockRecord() {
+    std::unique_lock lock(m_lockMutex);
+    const auto me = std::this_thread::get_id();
+    m_lockFree.wait(lock, [&] { return m_lockDepth == 0 || m_lockOwner == me; });
+    m_lockOwner = me;
+    ++m_lockDepth;
+}
+
+void Record::unlockRecord() {
+    std::lock_guard lock(m_lockMutex);
+    if (--m_lockDepth == 0) {
+        m_lockOwner = {};
+        m_lockFree.notify_all();
+    }
+}
+
+namespace {
+
+// The held lock of one record: taking it locks, its last release unlocks.
+class ScopedLock final : public CAE::IScopedLockInterface {
+  public:
+    explicit ScopedLock(RecordRef record) : m_record(std::move(record)) { m_record->lockRecord(); }
+
+    void addReference() override { m_count.fetch_add(1, std::memory_order_relaxed); }
+    void releaseReference(void** released) override {
+        if (released) *released = nullptr;
+        if (m_count.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+    }
+    ZORInt32 getInterface(const ZORUUID& iid, void** out) override {
+        if (!is<CAE::IScopedLockInterface>(iid)) return 1;
+        *out = static_cast<CAE::IScopedLockInterface*>(this);
+        return 0;
+    }
+    std::string getServiceName() override { return "ZOR.PersistenceFW.CAEData:ScopedLock"; }
+    ZORInt64 getInstanceID() override { return m_instanceId; }
+
+  private:
+    ~ScopedLock() { m_record->unlockRecord(); }
+
+    RecordRef m_record;
+    std::atomic<ZORInt32> m_count{0};
+    const ZORInt64 m_instanceId = Host::newInstanceId();
+};
+
+}  // namespace
+
+ZORResult_19_0 Record::lock(ZORUInt32, ZORSmartPointer<CAE::IScopedLockInterface>& lock) {
+    return run("lock", [&] {
+        ZORSmartPointer<CAE::IScopedLockInterface> held;
+        held.narrow(new ScopedLock(RecordRef::share(this)), true);
+        lock = std::move(held);
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::getModelDirectory(ZORUString& name, ZORUString& fileName,
+                                         ZORUString& directory) {
+    return run("getModelDirectory", [&] {
+        name = m_model->name;
+        fileName = m_model->fileName;
+        directory = m_model->directory;
+        return ZORResult_19_0();
+    });
+}
+
+namespace {
+ZORResult_19_0 noData() {
+    return failure(CAE::kNotSupported, "an external blob keeps only its file name, no data");
+}
+}  // namespace
+
+ZORResult_19_0 Record::getBlobRecord(CAE::BlobRecord& record) {
+    return run("getBlobRecord", [&] {
+        ZORUString name;
+        {
+            std::lock_guard lock(m_model->structure);
+            name = m_name;
+        }
+        CAE::BlobRecord answer;
+        {
+            std::lock_guard lock(m_data);
+            answer = m_blobRecord;
+            if (answer.fileName.isEmpty()) answer.length = m_bytes.size();
+        }
+        answer.name = name;
+        record = std::move(answer);
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::setData(const ZORSequence<ZORUInt8>& bytes) {
+    return run("setData", [&] {
+        if (!m_blobRecord.fileName.isEmpty()) return noData();
+        std::lock_guard lock(m_data);
+        m_bytes.assign(bytes.begin(), bytes.end());
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::appendData(const ZORSequence<ZORUInt8>& bytes, ZORUInt64& offset) {
+    return run("appendData", [&] {
+        if (!m_blobRecord.fileName.isEmpty()) return noData();
+        std::lock_guard lock(m_data);
+        offset = m_bytes.size();
+        m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::readData(ZORUInt64 offset, ZORUInt64 length, ZORSequence<ZORUInt8>& bytes) {
+    return run("readData", [&] {
+        if (!m_blobRecord.fileName.isEmpty()) return noData();
+        ZORSequence<ZORUInt8> out;
+        {
+            std::lock_guard lock(m_data);
+            const ZORUInt64 size = m_bytes.size();
+            // Tested without forming offset + length, which could wrap around.
+            if (offset > size || length > size - offset)
+                return failure(CAE::kOutOfRange, "bytes " + std::to_string(offset) + " to " +
+                                                     std::to_string(offset) + "+" +
+                                                     std::to_string(length) + " lie beyond the " +
+                                                     std::to_string(size) + " bytes of the blob");
+            out.resize(length);
+            for (ZORUInt64 i = 0; i < length; ++i) out.set(i, m_bytes[offset + i]);
+        }
+        bytes = std::move(out);
+        return ZORResult_19_0();
+    });
+}
+
+}  // namespace ZOR::Pfw

@@ -1,0 +1,375 @@
+// A record of the in-memory persistence framework. One class offers every view a record
+// can have; which of them a record answers depends on what it is (a plain record, a
+// container, a generic container, the model's root, a blob) and on what the host made it.
+//
+// Ownership. A model's records form a tree held from the root: a container holds its
+// children, blobs and generic containers. Everything else a record knows of other records
+// (its parent, references, links, appendages, the attached object) it holds without
+// keeping them alive, so no cycle keeps a model alive once the host lets its root go.
+//
+// Locks. The model's `structure` lock guards the shape of the model; each record's `m_data`
+// lock its values (attributes, set flags, flags, revision, time stamp, tags, attached
+// object, blob bytes), taken after `structure` when both are needed. Neither is held while
+// foreign code runs or while a reference whose release could end a record is let go:
+// what a change replaces is moved out and released after the lock.
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "HostHooks.h"
+#include "ModelState.h"
+#include "Values.h"
+
+namespace ZOR::Pfw {
+
+enum class RecordKind { Plain, Container, GenericContainer, Model, Blob };
+
+// A counted reference to a record, for the framework's own use.
+class RecordRef {
+  public:
+    RecordRef() noexcept = default;
+    // Takes over one reference the caller counted.
+    static RecordRef adopt(Record* record) noexcept {
+        RecordRef r;
+        r.m_record = record;
+        return r;
+    }
+    static RecordRef share(Record* record) noexcept;
+    RecordRef(const RecordRef& other) noexcept : RecordRef(share(other.m_record)) {}
+    RecordRef(RecordRef&& other) noexcept : m_record(std::exchange(other.m_record, nullptr)) {}
+    RecordRef& operator=(RecordRef other) noexcept {
+        std::swap(m_record, other.m_record);
+        return *this;
+    }
+    ~RecordRef();
+
+    Record* get() const noexcept { return m_record; }
+    Record& operator*() const noexcept { return *m_record; }
+    Record* operator->() const noexcept { return m_record; }
+    explicit operator bool() const noexcept { return m_record != nullptr; }
+
+  private:
+    Record* m_record = nullptr;
+};
+
+class Record final : public CAE::IDynamicPersistentObjectInterface,
+                     public CAE::IContainerInterface,
+                     public CAE::IGenericContainerInterface,
+                     public CAE::IModelInterface,
+                     public CAE::IBlobInterface,
+                     public CAE::IInstanceInterface,
+                     public CAE::IObjectAppendageInterface,
+                     public ZORIWeakReferenceSupportInterface {
+  public:
+    struct Identity {
+        RecordKind kind;
+        ZORUString name;
+        ZORUString typeName;
+        ZORUString className;
+    };
+    // A new record of the model, entered in its index; the one reference is the caller's.
+    static RecordRef create(const std::shared_ptr<ModelState>& model, const Identity& identity);
+    ~Record();
+
+    // The record behind a service of this framework (any view), or null for a foreign one.
+    static Record* fromService(ZORIServiceInterface* service) noexcept;
+    // The record behind the view its weak references hand out.
+    static Record* fromSelf(ZORIServiceInterface* self) noexcept;
+
+    ModelState& model() const noexcept { return *m_model; }
+    const ZORUUID& guid() const noexcept { return m_guid; }
+    ZORUInt32 typeId() const noexcept { return m_typeId; }
+    RecordKind kind() const noexcept { return m_kind; }
+    bool holdsRecords() const noexcept {
+        return m_kind != RecordKind::Plain && m_kind != RecordKind::Blob;
+    }
+    // A counted service value of the record, as its weak references hand it out.
+    ZORIService selfService();
+    PersistentRef persistentRef();
+    template <class I>
+    ZORSmartPointer<I> ref() {
+        ZORSmartPointer<I> p;
+        p.narrow(self(), true);
+        return p;
+    }
+
+    void retain() noexcept { m_refs.addReference(); }
+    void release() noexcept {
+        if (m_refs.releaseReference()) delete this;
+    }
+
+    // Host settings (see PfwHost.h).
+    void setWorkingSet(bool inWorkingSet);
+    ZORResult_19_0 makeInstance(ZORIServiceInterface* shown);
+    std::vector<std::pair<ZORUUID, ZORUInt64>> backlinkNotes();
+    std::vector<ZORUUID> dependencyLinks();
+
+    // ZORIServiceInterface
+    void addReference() override { retain(); }
+    void releaseReference(void** released) override;
+    ZORInt32 getInterface(const ZORUUID& iid, void** out) override;
+    std::string getServiceName() override;
+    ZORInt64 getInstanceID() override { return m_instanceId; }
+
+    // ZORIWeakReferenceSupportInterface
+    ZORWeakControlBlock* getWeakControlBlock() override { return m_refs.shareControlBlock(); }
+
+    // IPersistentObjectInterface
+    ZORResult_19_0 getTypeID(ZORUInt32& typeId) override;
+    ZORResult_19_0 getTypeName(ZORUString& typeName) override;
+    ZORResult_19_0 getName(ZORUString& name) override;
+    ZORResult_19_0 getOID(ZORUInt64& oid) override;
+    ZORResult_19_0 getGUID(ZORUUID& guid) override;
+    ZORResult_19_0 compare(const PersistentRef& other, bool& same) override;
+    ZORResult_19_0 getParent(PersistentRef& parent) override;
+    ZORResult_19_0 getModel(PersistentRef& model) override;
+    ZORResult_19_0 getChildren(CAE::PersistentObjectSequence& children,
+                               ZORSequence<ZORUInt64>& linkValues) override;
+    ZORResult_19_0 getRelatedList(CAE::PersistentObjectSequence& related,
+                                  ZORSequence<ZORUInt64>& linkKeys) override;
+    ZORResult_19_0 getRelatedObjects(CAE::PersistentObjectSequence& related) override;
+    ZORResult_19_0 getRelatedObjectsOfKind(ZORUInt32 kind,
+                                           CAE::PersistentObjectSequence& related) override;
+    ZORResult_19_0 getReferencingContainer(
+        const ZORSmartPointer<CAE::IContainerInterface>& container, PersistentRef& object) override;
+    ZORResult_19_0 reParent(const ZORSmartPointer<CAE::IContainerInterface>& newParent) override;
+    ZORResult_19_0 deleteObject() override;
+    ZORResult_19_0 isContainer(bool& container) override;
+    ZORResult_19_0 isWorkingSetObject(bool& inWorkingSet) override;
+    ZORResult_19_0 lock(ZORUInt32 mode, ZORSmartPointer<CAE::IScopedLockInterface>& lock) override;
+    ZORResult_19_0 setFlag(ZORUInt16 index, bool value) override;
+    ZORResult_19_0 getFlag(ZORUInt16 index, bool& value) override;
+    ZORResult_19_0 getRevision(ZORUInt32& revision) override;
+    ZORResult_19_0 setRevision(ZORUInt32 revision) override;
+    ZORResult_19_0 updateTimeStamp() override;
+    ZORResult_19_0 getTimeStamp(ZORUInt64& stamp) override;
+    ZORResult_19_0 setTag(const ZORUString& tag, const ZORAny_19_0& value, bool flag) override;
+    ZORResult_19_0 getTag(const ZORUString& tag, ZORAny_19_0& value) override;
+    ZORResult_19_0 removeTag(const ZORUString& tag) override;
+    ZORResult_19_0 getTags(ZORSequence<ZORUString>& names,
+                           ZORSequence<ZORAny_19_0>& values) override;
+    ZORResult_19_0 addBacklink(const PersistentRef& source, ZORUInt64 linkKey) override;
+    ZORResult_19_0 removeBacklink(const PersistentRef& source, ZORUInt64 linkKey) override;
+    ZORResult_19_0 getLinkCount(ZORInt32& count) override;
+    ZORResult_19_0 getLinkAt(ZORUInt32 index, ZORUInt64& linkKey) override;
+    ZORResult_19_0 setLinkKeyFlags(const PersistentRef& target, ZORUInt64 oldKey,
+                                   ZORUInt64 newKey) override;
+    ZORResult_19_0 addDependencyLink(const CAE::PersistentObjectSequence& records) override;
+    ZORResult_19_0 removeDependencyLink(const CAE::PersistentObjectSequence& records) override;
+    ZORResult_19_0 setKAMProxy(const ZORIService& proxy) override;
+    ZORResult_19_0 onProxyCreated() override;
+    ZORResult_19_0 initializeNew() override;
+    ZORResult_19_0 findObjectByGUID(const ZORUUID& guid, PersistentRef& record) override;
+    ZORResult_19_0 addAppendage(
+        const ZORSmartPointer<CAE::IObjectAppendageInterface>& appendage) override;
+    ZORResult_19_0 hasAppendageOfType(ZORUInt32 typeId, bool& found) override;
+    ZORResult_19_0 getAppendageOfType(ZORUInt32 typeId, PersistentRef& appendage) override;
+
+    // IDynamicPersistentObjectInterface
+#define ZOR_PFW_OVERRIDE_SCALAR_ATTRIBUTE(Name, Type, In)                          \
+    ZORResult_19_0 set##Name##Attribute(const ZORUString& key, In value) override; \
+    ZORResult_19_0 get##Name##Attribute(const ZORUString& key, Type& value) override;
+    ZOR_PFW_SCALAR_ATTRIBUTE_TYPES(ZOR_PFW_OVERRIDE_SCALAR_ATTRIBUTE)
+#undef ZOR_PFW_OVERRIDE_SCALAR_ATTRIBUTE
+#define ZOR_PFW_OVERRIDE_ARRAY_ATTRIBUTE(Name, Element)                                        \
+    ZORResult_19_0 set##Name##ArrayAttribute(const ZORUString& key,                            \
+                                             const ZORDynamicArray<Element>& values) override; \
+    ZORResult_19_0 get##Name##ArrayAttribute(const ZORUString& key,                            \
+                                             ZORDynamicArray<Element>& values) override;
+    ZOR_PFW_ARRAY_ATTRIBUTE_TYPES(ZOR_PFW_OVERRIDE_ARRAY_ATTRIBUTE)
+#undef ZOR_PFW_OVERRIDE_ARRAY_ATTRIBUTE
+    ZORResult_19_0 setObjectReferenceAttribute(const ZORUString& key,
+                                               const PersistentRef& reference) override;
+    ZORResult_19_0 getObjectReferenceAttribute(const ZORUString& key,
+                                               PersistentRef& reference) override;
+    ZORResult_19_0 setObjectReferenceArrayAttribute(
+        const ZORUString& key, const CAE::PersistentObjectArray& references) override;
+    ZORResult_19_0 getObjectReferenceArrayAttribute(
+        const ZORUString& key, CAE::PersistentObjectArray& references) override;
+    ZORResult_19_0 setAttributeValue(const ZORUString& name, const ZORAny_19_0& value) override;
+    ZORResult_19_0 getAttributeValue(const ZORUString& name, ZORAny_19_0& value) override;
+    ZORResult_19_0 getAttributeNames(ZORSequence<ZORUString>& names,
+                                     ZORSequence<ZORUString>& typeNames) override;
+    ZORResult_19_0 setAttributeSetFlag(ZORUInt16 index) override;
+    ZORResult_19_0 clearAttributeSetFlag(ZORUInt16 index) override;
+    ZORResult_19_0 getAttributeSetFlag(ZORUInt16 index, bool& set) override;
+    ZORResult_19_0 cleanupBacklinks(const CAE::PersistentObjectSequence& targets) override;
+    ZORResult_19_0 getClassName(ZORUString& className) override;
+    ZORResult_19_0 getContainer(ZORSmartPointer<CAE::IContainerInterface>& container) override;
+    ZORResult_19_0 getOwnerObject(PersistentRef& owner) override;
+    ZORResult_19_0 getKAMProxy(ZORIService& proxy) override;
+    ZORResult_19_0 setName(const ZORUString& name, ZORInt32 mode) override;
+    ZORResult_19_0 setTimeStamp(ZORUInt64 stamp) override;
+
+    // IContainerInterface
+    ZORResult_19_0 createDynamicPersistentObject(
+        const CAE::DPOCreateRecord& record,
+        ZORSmartPointer<CAE::IDynamicPersistentObjectInterface>& created) override;
+    ZORResult_19_0 createDynamicPersistentObjectEx(
+        const CAE::DPOCreateRecord& record,
+        ZORSmartPointer<CAE::IDynamicPersistentObjectInterface>& created) override;
+    ZORResult_19_0 findObjects(
+        const CAE::DPOQueryRecord& query,
+        ZORSequence<ZORSmartPointer<CAE::IDynamicPersistentObjectInterface>>& found) override;
+    ZORResult_19_0 findChild(ZORUInt32 kind, const ZORUString& name, PersistentRef& child) override;
+    ZORResult_19_0 createBlob(const CAE::BlobRecord& record,
+                              ZORSmartPointer<CAE::IBlobInterface>& blob) override;
+    ZORResult_19_0 getBlobs(ZORSequence<ZORSmartPointer<CAE::IBlobInterface>>& blobs) override;
+    ZORResult_19_0 deleteBlob(const ZORSmartPointer<CAE::IBlobInterface>& blob) override;
+    ZORResult_19_0 findGenericContainer(
+        const ZORUString& name,
+        ZORSmartPointer<CAE::IGenericContainerInterface>& container) override;
+    ZORResult_19_0 createGenericContainer(
+        const ZORUString& name,
+        ZORSmartPointer<CAE::IGenericContainerInterface>& container) override;
+
+    // IGenericContainerInterface
+    ZORResult_19_0 create(const PersistentRef& owner, bool flag) override;
+    // IBlobInterface
+    ZORResult_19_0 getBlobRecord(CAE::BlobRecord& record) override;
+    ZORResult_19_0 setData(const ZORSequence<ZORUInt8>& bytes) override;
+    ZORResult_19_0 appendData(const ZORSequence<ZORUInt8>& bytes, ZORUInt64& offset) override;
+    ZORResult_19_0 readData(ZORUInt64 offset, ZORUInt64 length,
+                            ZORSequence<ZORUInt8>& bytes) override;
+    // IModelInterface
+    ZORResult_19_0 getModelDirectory(ZORUString& name, ZORUString& fileName,
+                                     ZORUString& directory) override;
+    // IInstanceInterface
+    ZORResult_19_0 getInstancedObject(PersistentRef& object) override;
+
+    // The record's lock (see IPersistentObjectInterface::lock).
+    void lockRecord();
+    void unlockRecord();
+
+  private:
+    Record(const std::shared_ptr<ModelState>& model, const Identity& identity);
+
+    // Where a record stands in its container.
+    enum class Place { Root, Child, Blob, GenericContainer };
+
+    struct Attribute {
+        ZORUString name;
+        Value value;
+    };
+    struct Link {
+        WeakRecord other;
+        ZORUInt64 key;
+    };
+    // Records by class name, then name, in the order they came under that name.
+    using NameIndex = std::unordered_map<ZORUString, std::vector<Record*>, UStringHash>;
+
+    // The view that weak references hand out and narrowing starts from.
+    ZORIServiceInterface* self() noexcept {
+        return static_cast<CAE::IPersistentObjectInterface*>(
+            static_cast<CAE::IDynamicPersistentObjectInterface*>(this));
+    }
+
+    // Every operation runs through here: the hooks see it first and may answer for it.
+    template <class Body>
+    ZORResult_19_0 run(std::string_view operation, Body&& body) {
+        if (ZORResult_19_0 hooked = Host::reportCall(operation, m_instanceId); !hooked.isOk())
+            return hooked;
+        return body();
+    }
+
+    // Attribute values (RecordAttributes.cpp).
+    template <class T>
+    ZORResult_19_0 setScalar(const ZORUString& key, const T& value);
+    template <class T>
+    ZORResult_19_0 getScalar(const ZORUString& key, T& value);
+    template <class T>
+    ZORResult_19_0 setArray(const ZORUString& key, const ZORDynamicArray<T>& values);
+    template <class T>
+    ZORResult_19_0 getArray(const ZORUString& key, ZORDynamicArray<T>& values);
+    // Stores the value; `old` receives what it replaces, to be let go after the lock.
+    ZORResult_19_0 storeValue(const ZORUString& key, Value&& value, Value& old);
+    // The stored value of key (null when never written); m_data held.
+    const Value* findValue(const ZORUString& key) const;
+    // The value of an internal attribute; false when there is no such attribute.
+    bool internalValue(const ZORUString& name, Value& value);
+
+    // The shape of the model (RecordTree.cpp); structure held.
+    void adoptChild(RecordRef child);
+    RecordRef releaseChild(Record* child);
+    void markDeleted();
+    ZORResult_19_0 createChild(const CAE::DPOCreateRecord& record, RecordKind kind,
+                               ZORSmartPointer<CAE::IDynamicPersistentObjectInterface>& created);
+    ZORResult_19_0 modelRecord(ZORIServiceInterface* service, Record*& record);
+    std::vector<Link>& liveLinks();
+    RecordRef parentRecord() const {
+        return m_parent.lock();
+    }
+
+    // Fixed at creation.
+    const std::shared_ptr<ModelState> m_model;
+    const RecordKind m_kind;
+    const ZORUUID m_guid;
+    const ZORUInt64 m_oid;
+    const ZORUInt32 m_typeId;
+    const ZORUString m_typeName;
+    const ZORUString m_className;
+    const ZORInt64 m_instanceId;
+    ZORWeakReferenceTarget m_refs;
+
+    // Guarded by the model's structure lock.
+    ZORUString m_name;
+    Place m_place = Place::Root;
+    WeakRecord m_parent;
+    bool m_deleted = false;
+    bool m_inWorkingSet = true;
+    std::vector<RecordRef> m_children;
+    std::unordered_map<ZORUString, NameIndex, UStringHash> m_byClass;
+    NameIndex m_byName;
+    std::vector<RecordRef> m_blobs;
+    std::unordered_map<ZORUString, RecordRef, UStringHash> m_genericContainers;
+    std::vector<Link> m_links;
+    std::vector<Link> m_backlinks;
+    std::vector<WeakRecord> m_dependencies;
+    std::vector<Link> m_appendages;  // key: the appendage's type ID
+    WeakRecord m_owner;
+    WeakRecord m_shown;
+    std::atomic<bool> m_isInstance{false};
+    bool m_genericCreated = false;
+    WeakRecord m_genericOwner;
+    bool m_genericFlag = false;
+
+    // Guarded by m_data.
+    std::mutex m_data;
+    std::vector<Attribute> m_attributes;
+    std::unordered_map<ZORUString, std::size_t, UStringHash> m_attributeIndex;
+    std::vector<ZORUInt64> m_setFlags;
+    ZORUInt16 m_flags = 0;
+    ZORUInt32 m_revision = 0;
+    ZORUInt64 m_timeStamp = 0;
+    std::vector<std::pair<ZORUString, Value>> m_tags;
+    ZORWeakReference m_proxy;
+    CAE::BlobRecord m_blobRecord;
+    std::vector<ZORUInt8> m_bytes;
+
+    // The record's lock.
+    std::mutex m_lockMutex;
+    std::condition_variable m_lockFree;
+    std::thread::id m_lockOwner;
+    int m_lockDepth = 0;
+};
+
+inline RecordRef RecordRef::share(Record* record) noexcept {
+    if (record) record->retain();
+    return adopt(record);
+}
+inline RecordRef::~RecordRef() {
+    if (m_record) m_record->release();
+}
+
+// The reference that a service of this framework stands for, checked to be a record of
+// `model` (or empty).
+ZORResult_19_0 weakReferenceTo(ZORIServiceInterface* service, const ModelState& model,
+                               WeakRecord& reference);
+
+}  // namespace ZOR::Pfw

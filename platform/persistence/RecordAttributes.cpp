@@ -1,0 +1,350 @@
+// A record's attributes and is-set flags.
+#include <limits>
+
+#include "Record.h"
+
+namespace ZOR::Pfw {
+
+namespace {
+
+ZORUString literal(const char16_t* text) {
+    return ZORUString(true, text, -1);
+}
+
+// "m" and an upper-case letter: the record's own state, which no write may change, except
+// the description, an ordinary attribute.
+bool isInternalName(const ZORUString& name) {
+    if (name.length() < 2 || name.charAt(0) != u'm' || name.charAt(1) < u'A' ||
+        name.charAt(1) > u'Z')
+        return false;
+    return name != literal(u"mDescription");
+}
+
+// The internal attributes a record answers, in the order it lists them.
+constexpr const char16_t* kInternalNames[] = {
+    u"mName",     u"mId",       u"mGUIDPart1", u"mGUIDPart2",
+    u"mBitFlags", u"mRevision", u"mParentOid", u"mAttributeSetFlags"};
+
+template <class T>
+ZORUString typeText() {
+    return valueTypeName(Value(std::in_place_type<T>));
+}
+
+ZORResult_19_0 typeMismatch(const ZORUString& key, const Value& held, const ZORUString& wanted) {
+    return failure(CAE::kTypeMismatch, "attribute " + toUtf8(key) + " holds " +
+                                           toUtf8(valueTypeName(held)) + ", not " + toUtf8(wanted));
+}
+
+// The stored value read as T: an attribute never written, or written empty, reads as the
+// empty value.
+template <class T, class Out>
+ZORResult_19_0 readAs(const ZORUString& key, const Value* held, Out&& out) {
+    if (!held || std::holds_alternative<std::monostate>(*held)) {
+        out(static_cast<const T*>(nullptr));
+        return {};
+    }
+    if (const T* v = std::get_if<T>(held)) {
+        out(v);
+        return {};
+    }
+    return typeMismatch(key, *held, typeText<T>());
+}
+
+// Dimensions that multiply without overflow, and a buffer where elements are claimed.
+template <class T>
+ZORResult_19_0 checkArray(const ZORDynamicArray<T>& values, ZORUInt64& count) {
+    const ZORUInt64 dim1 = values.length(), dim2 = values.dim2();
+    if (dim2 != 0 && dim1 > std::numeric_limits<ZORUInt64>::max() / dim2)
+        return failure(CAE::kInvalidArgument, "array dimensions overflow");
+    count = dim2 != 0 ? dim1 * dim2 : dim1;
+    if (count != 0 && !values.data()) return failure(CAE::kInvalidArgument, "array without data");
+    return {};
+}
+
+template <class T, class Stored>
+T element(const Stored& stored) {
+    if constexpr (std::is_same_v<T, ZORBool>)
+        return stored != 0;
+    else
+        return stored;
+}
+
+// A new array, owned by the handle, with the dimensions of `source` and its elements
+// converted one by one.
+template <class T, class Source, class Convert>
+ZORDynamicArray<T> newArray(const Source& source, Convert&& convert) {
+    const std::size_t count = source.elements.size();
+    T* data = new T[count];
+    for (std::size_t i = 0; i < count; ++i) data[i] = convert(source.elements[i]);
+    return ZORDynamicArray<T>(data, source.dim1, source.dim2, &deleteElementArray<T>,
+                              ArrayElementType<T>::fallback());
+}
+
+}  // namespace
+
+const Value* Record::findValue(const ZORUString& key) const {
+    auto it = m_attributeIndex.find(key);
+    return it == m_attributeIndex.end() ? nullptr : &m_attributes[it->second].value;
+}
+
+bool Record::internalValue(const ZORUString& name, Value& value) {
+    if (name == literal(u"mName")) {
+        std::lock_guard lock(m_model->structure);
+        value = m_name;
+    } else if (name == literal(u"mId")) {
+        value = m_oid;
+    } else if (name == literal(u"mGUIDPart1")) {
+        value = m_guid.hi;
+    } else if (name == literal(u"mGUIDPart2")) {
+        value = m_guid.lo;
+    } else if (name == literal(u"mParentOid")) {
+        RecordRef parent;
+        std::lock_guard lock(m_model->structure);
+        parent = parentRecord();
+        value = parent ? parent->m_oid : ZORUInt64{0};
+    } else {
+        std::lock_guard lock(m_data);
+        if (name == literal(u"mBitFlags"))
+            value = m_flags;
+        else if (name == literal(u"mRevision"))
+            value = m_revision;
+        else if (name == literal(u"mAttributeSetFlags"))
+            value = ArrayValue<ZORUInt64>{m_setFlags, m_setFlags.size(), 0};
+        else
+            return false;
+    }
+    return true;
+}
+
+ZORResult_19_0 Record::storeValue(const ZORUString& key, Value&& value, Value& old) {
+    if (isInternalName(key))
+        return failure(CAE::kRefused, "internal attribute " + toUtf8(key) +
+                                          " is the record's own and cannot "
+                                          "be written");
+    std::lock_guard lock(m_data);
+    if (auto it = m_attributeIndex.find(key); it != m_attributeIndex.end()) {
+        Value& slot = m_attributes[it->second].value;
+        old = std::move(slot);
+        slot = std::move(value);
+        return {};
+    }
+    m_attributeIndex.emplace(key, m_attributes.size());
+    m_attributes.push_back({key, std::move(value)});
+    return {};
+}
+
+template <class T>
+ZORResult_19_0 Record::setScalar(const ZORUString& key, const T& value) {
+    Value old;
+    return storeValue(key, Value(std::in_place_type<T>, value), old);
+}
+
+template <class T>
+ZORResult_19_0 Record::getScalar(const ZORUString& key, T& value) {
+    auto out = [&](const T* v) { value = v ? *v : T{}; };
+    if (isInternalName(key)) {
+        Value internal;
+        if (internalValue(key, internal)) return readAs<T>(key, &internal, out);
+    }
+    std::lock_guard lock(m_data);
+    return readAs<T>(key, findValue(key), out);
+}
+
+template <class T>
+ZORResult_19_0 Record::setArray(const ZORUString& key, const ZORDynamicArray<T>& values) {
+    ZORUInt64 count = 0;
+    if (ZORResult_19_0 r = checkArray(values, count); !r.isOk()) return r;
+    ArrayValue<T> array{{}, values.length(), values.dim2()};
+    array.elements.resize(count);
+    if constexpr (std::is_same_v<T, ZORBool>) {
+        // Read as bytes: a byte other than 0 or 1 is not a valid bool object.
+        const auto* bytes = reinterpret_cast<const unsigned char*>(values.data());
+        for (ZORUInt64 i = 0; i < count; ++i) array.elements[i] = bytes[i] != 0 ? 1 : 0;
+    } else {
+        std::copy(values.data(), values.data() + count, array.elements.begin());
+    }
+    Value old;
+    return storeValue(key, std::move(array), old);
+}
+
+template <class T>
+ZORResult_19_0 Record::getArray(const ZORUString& key, ZORDynamicArray<T>& values) {
+    ZORDynamicArray<T> result;
+    auto out = [&](const ArrayValue<T>* v) {
+        if (v) result = newArray<T>(*v, [](const auto& e) { return element<T>(e); });
+    };
+    ZORResult_19_0 r;
+    Value internal;
+    if (isInternalName(key) && internalValue(key, internal)) {
+        r = readAs<ArrayValue<T>>(key, &internal, out);
+    } else {
+        std::lock_guard lock(m_data);
+        r = readAs<ArrayValue<T>>(key, findValue(key), out);
+    }
+    if (r.isOk()) values = std::move(result);
+    return r;
+}
+
+#define ZOR_PFW_DEFINE_SCALAR_ATTRIBUTE(Name, Type, In)                                   \
+    ZORResult_19_0 Record::set##Name##Attribute(const ZORUString& key, In value) {        \
+        return run("set" #Name "Attribute", [&] { return setScalar<Type>(key, value); }); \
+    }                                                                                     \
+    ZORResult_19_0 Record::get##Name##Attribute(const ZORUString& key, Type& value) {     \
+        return run("get" #Name "Attribute", [&] { return getScalar<Type>(key, value); }); \
+    }
+ZOR_PFW_SCALAR_ATTRIBUTE_TYPES(ZOR_PFW_DEFINE_SCALAR_ATTRIBUTE)
+#undef ZOR_PFW_DEFINE_SCALAR_ATTRIBUTE
+
+#define ZOR_PFW_DEFINE_ARRAY_ATTRIBUTE(Name, Element)                                             \
+    ZORResult_19_0 Record::set##Name##ArrayAttribute(const ZORUString& key,                       \
+                                                     const ZORDynamicArray<Element>& values) {    \
+        return run("set" #Name "ArrayAttribute", [&] { return setArray<Element>(key, values); }); \
+    }                                                                                             \
+    ZORResult_19_0 Record::get##Name##ArrayAttribute(const ZORUString& key,                       \
+                                                     ZORDynamicArray<Element>& values) {          \
+        return run("get" #Name "ArrayAttribute", [&] { return getArray<Element>(key, values); }); \
+    }
+ZOR_PFW_ARRAY_ATTRIBUTE_TYPES(ZOR_PFW_DEFINE_ARRAY_ATTRIBUTE)
+#undef ZOR_PFW_DEFINE_ARRAY_ATTRIBUTE
+
+ZORResult_19_0 Record::setObjectReferenceAttribute(const ZORUString& key,
+                                                   const PersistentRef& reference) {
+    return run("setObjectReferenceAttribute", [&] {
+        ReferenceValue value;
+        if (ZORResult_19_0 r = weakReferenceTo(reference.getService(), *m_model, value.target);
+            !r.isOk())
+            return r;
+        Value old;
+        return storeValue(key, std::move(value), old);
+    });
+}
+
+ZORResult_19_0 Record::getObjectReferenceAttribute(const ZORUString& key,
+                                                   PersistentRef& reference) {
+    return run("getObjectReferenceAttribute", [&] {
+        WeakRecord target;
+        ZORResult_19_0 r;
+        {
+            std::lock_guard lock(m_data);
+            r = readAs<ReferenceValue>(key, findValue(key), [&](const ReferenceValue* v) {
+                if (v) target = v->target;
+            });
+        }
+        if (r.isOk()) reference = target.lockReference();
+        return r;
+    });
+}
+
+ZORResult_19_0 Record::setObjectReferenceArrayAttribute(
+    const ZORUString& key, const CAE::PersistentObjectArray& references) {
+    return run("setObjectReferenceArrayAttribute", [&] {
+        ZORUInt64 count = 0;
+        if (ZORResult_19_0 r = checkArray(references, count); !r.isOk()) return r;
+        ReferenceArrayValue array{std::vector<WeakRecord>(count), references.length(),
+                                  references.dim2()};
+        for (ZORUInt64 i = 0; i < count; ++i)
+            if (ZORResult_19_0 r =
+                    weakReferenceTo(references.data()[i].getService(), *m_model, array.elements[i]);
+                !r.isOk())
+                return r;
+        Value old;
+        return storeValue(key, std::move(array), old);
+    });
+}
+
+ZORResult_19_0 Record::getObjectReferenceArrayAttribute(const ZORUString& key,
+                                                        CAE::PersistentObjectArray& references) {
+    return run("getObjectReferenceArrayAttribute", [&] {
+        ReferenceArrayValue array;
+        bool found = false;
+        ZORResult_19_0 r;
+        {
+            std::lock_guard lock(m_data);
+            r = readAs<ReferenceArrayValue>(key, findValue(key), [&](const ReferenceArrayValue* v) {
+                if (v) array = *v;
+                found = v != nullptr;
+            });
+        }
+        if (!r.isOk()) return r;
+        references = found ? newArray<PersistentRef>(
+                                 array, [](const WeakRecord& e) { return e.lockReference(); })
+                           : CAE::PersistentObjectArray();
+        return r;
+    });
+}
+
+ZORResult_19_0 Record::setAttributeValue(const ZORUString& name, const ZORAny_19_0& value) {
+    return run("setAttributeValue", [&] {
+        Value stored;
+        if (ZORResult_19_0 r = valueFromAny(value, *m_model, stored); !r.isOk()) return r;
+        Value old;
+        return storeValue(name, std::move(stored), old);
+    });
+}
+
+ZORResult_19_0 Record::getAttributeValue(const ZORUString& name, ZORAny_19_0& value) {
+    return run("getAttributeValue", [&] {
+        ZORAny_19_0 result;
+        Value internal;
+        if (isInternalName(name) && internalValue(name, internal)) {
+            valueToAny(internal, result);
+        } else {
+            std::lock_guard lock(m_data);
+            const Value* held = findValue(name);
+            if (!held) return failure(CAE::kNotFound, "no attribute " + toUtf8(name));
+            valueToAny(*held, result);
+        }
+        value = std::move(result);
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::getAttributeNames(ZORSequence<ZORUString>& names,
+                                         ZORSequence<ZORUString>& typeNames) {
+    return run("getAttributeNames", [&] {
+        ZORSequence<ZORUString> n, t;
+        for (const char16_t* internalName : kInternalNames) {
+            const ZORUString name = literal(internalName);
+            Value value;
+            internalValue(name, value);
+            n.append(name);
+            t.append(valueTypeName(value));
+        }
+        std::lock_guard lock(m_data);
+        for (const Attribute& a : m_attributes) {
+            n.append(a.name);
+            t.append(valueTypeName(a.value));
+        }
+        names = std::move(n);
+        typeNames = std::move(t);
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::setAttributeSetFlag(ZORUInt16 index) {
+    return run("setAttributeSetFlag", [&] {
+        std::lock_guard lock(m_data);
+        if (index / 64u >= m_setFlags.size()) m_setFlags.resize(index / 64u + 1);
+        m_setFlags[index / 64u] |= ZORUInt64{1} << (index % 64u);
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::clearAttributeSetFlag(ZORUInt16 index) {
+    return run("clearAttributeSetFlag", [&] {
+        std::lock_guard lock(m_data);
+        if (index / 64u < m_setFlags.size())
+            m_setFlags[index / 64u] &= ~(ZORUInt64{1} << (index % 64u));
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::getAttributeSetFlag(ZORUInt16 index, bool& set) {
+    return run("getAttributeSetFlag", [&] {
+        std::lock_guard lock(m_data);
+        set = index / 64u < m_setFlags.size() && ((m_setFlags[index / 64u] >> (index % 64u)) & 1u);
+        return ZORResult_19_0();
+    });
+}
+
+}  // namespace ZOR::Pfw

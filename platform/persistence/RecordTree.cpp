@@ -1,0 +1,650 @@
+// The shape of a model: names, parents and children, containers' blobs and generic
+// containers, links and backlinks, dependency links and appendages.
+#include <algorithm>
+
+#include "Record.h"
+
+namespace ZOR::Pfw {
+
+namespace {
+
+template <class List, class Pred>
+bool eraseFirst(List& list, Pred&& pred) {
+    auto it = std::find_if(list.begin(), list.end(), pred);
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+
+template <class Map>
+void indexOut(Map& index, const ZORUString& name, Record* record) {
+    auto it = index.find(name);
+    if (it == index.end()) return;
+    std::erase(it->second, record);
+    if (it->second.empty()) index.erase(it);
+}
+
+ZORResult_19_0 refused(const char* text) {
+    return failure(CAE::kRefused, text);
+}
+
+// The records behind the elements of a list, checked first so that a bad element changes
+// nothing; empty elements name nothing and are left out.
+ZORResult_19_0 recordsOf(const CAE::PersistentObjectSequence& list, const ModelState& model,
+                         std::vector<WeakRecord>& records) {
+    for (const PersistentRef& element : list) {
+        WeakRecord reference;
+        if (ZORResult_19_0 r = weakReferenceTo(element.getService(), model, reference); !r.isOk())
+            return r;
+        if (!reference.isEmpty()) records.push_back(std::move(reference));
+    }
+    return {};
+}
+
+}  // namespace
+
+ZORResult_19_0 Record::modelRecord(ZORIServiceInterface* service, Record*& record) {
+    if (!service) return failure(CAE::kInvalidArgument, "an empty reference");
+    record = Record::fromService(service);
+    if (!record) return failure(CAE::kInvalidArgument, "not a record of this framework");
+    if (record->m_model != m_model)
+        return failure(CAE::kInvalidArgument, "a record of another model");
+    return {};
+}
+
+void Record::adoptChild(RecordRef child) {
+    Record& c = *child;
+    c.m_parent = WeakRecord(*this);
+    c.m_place = Place::Child;
+    m_byClass[c.m_className][c.m_name].push_back(&c);
+    m_byName[c.m_name].push_back(&c);
+    m_children.push_back(std::move(child));
+}
+
+RecordRef Record::releaseChild(Record* child) {
+    auto it = std::find_if(m_children.begin(), m_children.end(),
+                           [&](const RecordRef& c) { return c.get() == child; });
+    if (it == m_children.end()) return {};
+    RecordRef removed = std::move(*it);
+    m_children.erase(it);
+    if (auto byName = m_byClass.find(child->m_className); byName != m_byClass.end()) {
+        indexOut(byName->second, child->m_name, child);
+        if (byName->second.empty()) m_byClass.erase(byName);
+    }
+    indexOut(m_byName, child->m_name, child);
+    child->m_parent = WeakRecord();
+    return removed;
+}
+
+void Record::markDeleted() {
+    m_deleted = true;
+    for (const RecordRef& c : m_children) c->markDeleted();
+    for (const RecordRef& b : m_blobs) b->markDeleted();
+    for (const auto& [name, g] : m_genericContainers) g->markDeleted();
+}
+
+std::vector<Record::Link>& Record::liveLinks() {
+    std::erase_if(m_links, [](const Link& l) { return l.other.expired(); });
+    return m_links;
+}
+
+ZORResult_19_0 Record::getName(ZORUString& name) {
+    return run("getName", [&] {
+        std::lock_guard lock(m_model->structure);
+        name = m_name;
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::setName(const ZORUString& name, ZORInt32 mode) {
+    return run("setName", [&] {
+        if (mode != 0) return failure(CAE::kInvalidArgument, "setName knows mode 0 only");
+        RecordRef parent;
+        std::lock_guard lock(m_model->structure);
+        parent = parentRecord();
+        if (parent && m_place == Place::GenericContainer) {
+            auto& siblings = parent->m_genericContainers;
+            if (name != m_name && siblings.count(name))
+                return refused("a generic container of that name exists already");
+            RecordRef me = std::move(siblings[m_name]);
+            siblings.erase(m_name);
+            siblings.emplace(name, std::move(me));
+        } else if (parent && m_place == Place::Child) {
+            NameIndex& byName = parent->m_byClass[m_className];
+            indexOut(byName, m_name, this);
+            byName[name].push_back(this);
+            indexOut(parent->m_byName, m_name, this);
+            parent->m_byName[name].push_back(this);
+        }
+        m_name = name;
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::getParent(PersistentRef& parent) {
+    return run("getParent", [&] {
+        std::lock_guard lock(m_model->structure);
+        parent = m_parent.lockReference();
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::getModel(PersistentRef& model) {
+    return run("getModel", [&] {
+        ZORIService root = m_model->root.lock();
+        if (root.isEmpty()) return failure(CAE::kNotFound, "the model has ended");
+        model = Record::fromSelf(root.getService())->persistentRef();
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::getContainer(ZORSmartPointer<CAE::IContainerInterface>& container) {
+    return run("getContainer", [&] {
+        RecordRef parent;
+        std::lock_guard lock(m_model->structure);
+        parent = parentRecord();
+        container = parent ? parent->ref<CAE::IContainerInterface>()
+                           : ZORSmartPointer<CAE::IContainerInterface>();
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::getReferencingContainer(
+    const ZORSmartPointer<CAE::IContainerInterface>& container, PersistentRef& object) {
+    return run("getReferencingContainer", [&] {
+        Record* c = nullptr;
+        if (ZORResult_19_0 r = modelRecord(container.getService(), c); !r.isOk()) return r;
+        std::lock_guard lock(m_model->structure);
+        if (parentRecord().get() != c)
+            return failure(CAE::kNotFound, "not the container that holds this record");
+        object = c->persistentRef();
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::getOwnerObject(PersistentRef& owner) {
+    return run("getOwnerObject", [&] {
+        std::lock_guard lock(m_model->structure);
+        owner = m_owner.isEmpty() ? persistentRef() : m_owner.lockReference();
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::getChildren(CAE::PersistentObjectSequence& children,
+                                   ZORSequence<ZORUInt64>& linkValues) {
+    return run("getChildren", [&] {
+        CAE::PersistentObjectSequence records;
+        ZORSequence<ZORUInt64> values;
+        {
+            std::lock_guard lock(m_model->structure);
+            if (m_children.empty())
+                return failure(CAE::kNothingToList, "the record holds no records");
+            for (const RecordRef& c : m_children) {
+                records.append(c->persistentRef());
+                values.append(c->m_typeId);
+            }
+        }
+        children = std::move(records);
+        linkValues = std::move(values);
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::getRelatedList(CAE::PersistentObjectSequence& related,
+                                      ZORSequence<ZORUInt64>& linkKeys) {
+    return run("getRelatedList", [&] {
+        CAE::PersistentObjectSequence records;
+        ZORSequence<ZORUInt64> keys;
+        {
+            std::lock_guard lock(m_model->structure);
+            for (const Link& l : liveLinks())
+                if (PersistentRef target = l.other.lockReference()) {
+                    records.append(target);
+                    keys.append(l.key);
+                }
+        }
+        if (records.empty()) return failure(CAE::kNothingToList, "the record has no links");
+        related = std::move(records);
+        linkKeys = std::move(keys);
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::getRelatedObjects(CAE::PersistentObjectSequence& related) {
+    return getRelatedObjectsOfKind(0, related);
+}
+
+ZORResult_19_0 Record::getRelatedObjectsOfKind(ZORUInt32 kind,
+                                               CAE::PersistentObjectSequence& related) {
+    // Kind 0 is no type's ID: it stands for every link target.
+    return run(kind == 0 ? "getRelatedObjects" : "getRelatedObjectsOfKind", [&] {
+        CAE::PersistentObjectSequence records;
+        {
+            std::lock_guard lock(m_model->structure);
+            for (const Link& l : liveLinks())
+                if (RecordRef target = l.other.lock();
+                    target && (kind == 0 || target->m_typeId == kind))
+                    records.append(target->persistentRef());
+        }
+        related = std::move(records);
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::reParent(const ZORSmartPointer<CAE::IContainerInterface>& newParent) {
+    return run("reParent", [&] {
+        Record* c = nullptr;
+        if (ZORResult_19_0 r = modelRecord(newParent.getService(), c); !r.isOk()) return r;
+        if (!c->holdsRecords())
+            return failure(CAE::kInvalidArgument, "the new parent is no container");
+        RecordRef old;
+        std::lock_guard lock(m_model->structure);
+        if (m_place != Place::Child) return refused("only the records made in a container move");
+        if (m_deleted || c->m_deleted) return refused("a deleted record takes no part in moves");
+        for (RecordRef p = RecordRef::share(c); p; p = p->parentRecord())
+            if (p.get() == this) return refused("a record cannot move into itself or below itself");
+        old = parentRecord();
+        if (!old) return refused("the record's container has ended");
+        if (old.get() != c) c->adoptChild(old->releaseChild(this));
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::deleteObject() {
+    return run("deleteObject", [&] {
+        RecordRef removed, parent;  // let go after the lock
+        std::lock_guard lock(m_model->structure);
+        if (m_deleted) return refused("the record is deleted already");
+        if (m_place == Place::Root) return refused("the model's root cannot be deleted");
+        parent = parentRecord();
+        if (!parent) return refused("the record's container has ended");
+        switch (m_place) {
+            case Place::Child:
+                removed = parent->releaseChild(this);
+                break;
+            case Place::Blob:
+                for (RecordRef& b : parent->m_blobs)
+                    if (b.get() == this) removed = std::move(b);
+                std::erase_if(parent->m_blobs, [](const RecordRef& b) { return !b; });
+                break;
+            case Place::GenericContainer:
+                removed = std::move(parent->m_genericContainers[m_name]);
+                parent->m_genericContainers.erase(m_name);
+                break;
+            case Place::Root:
+                break;
+        }
+        m_parent = WeakRecord();
+        markDeleted();
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::isContainer(bool& container) {
+    return run("isContainer", [&] {
+        container = holdsRecords();
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::isWorkingSetObject(bool& inWorkingSet) {
+    return run("isWorkingSetObject", [&] {
+        std::lock_guard lock(m_model->structure);
+        inWorkingSet = m_inWorkingSet;
+        return ZORResult_19_0();
+    });
+}
+
+void Record::setWorkingSet(bool inWorkingSet) {
+    std::lock_guard lock(m_model->structure);
+    m_inWorkingSet = inWorkingSet;
+}
+
+ZORResult_19_0 Record::makeInstance(ZORIServiceInterface* shown) {
+    Record* s = nullptr;
+    if (ZORResult_19_0 r = modelRecord(shown, s); !r.isOk()) return r;
+    std::lock_guard lock(m_model->structure);
+    m_shown = WeakRecord(*s);
+    m_isInstance.store(true, std::memory_order_release);
+    return {};
+}
+
+ZORResult_19_0 Record::getInstancedObject(PersistentRef& object) {
+    return run("getInstancedObject", [&] {
+        std::lock_guard lock(m_model->structure);
+        object = m_shown.lockReference();
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::findObjectByGUID(const ZORUUID& guid, PersistentRef& record) {
+    return run("findObjectByGUID", [&] {
+        ZORWeakReference entry;
+        {
+            std::lock_guard lock(m_model->indexLock);
+            if (auto it = m_model->byGuid.find(guid); it != m_model->byGuid.end())
+                entry = it->second;
+        }
+        ZORIService found = entry.lock();
+        if (found.isEmpty())
+            return failure(CAE::kNotFound, "no record with GUID " + guid.toString());
+        Record* r = Record::fromSelf(found.getService());
+        {
+            std::lock_guard lock(m_model->structure);
+            if (r->m_deleted) return failure(CAE::kNotFound, "the record is deleted");
+        }
+        record = r->persistentRef();
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::addBacklink(const PersistentRef& source, ZORUInt64 linkKey) {
+    return run("addBacklink", [&] {
+        Record* s = nullptr;
+        if (ZORResult_19_0 r = modelRecord(source.getService(), s); !r.isOk()) return r;
+        std::lock_guard lock(m_model->structure);
+        m_backlinks.push_back({WeakRecord(*s), linkKey});
+        s->m_links.push_back({WeakRecord(*this), linkKey});
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::removeBacklink(const PersistentRef& source, ZORUInt64 linkKey) {
+    return run("removeBacklink", [&] {
+        Record* s = nullptr;
+        if (ZORResult_19_0 r = modelRecord(source.getService(), s); !r.isOk()) return r;
+        std::lock_guard lock(m_model->structure);
+        if (eraseFirst(m_backlinks, [&](const Link& l) {
+                return l.other.guid() == s->m_guid && l.key == linkKey;
+            }))
+            eraseFirst(s->m_links,
+                       [&](const Link& l) { return l.other.guid() == m_guid && l.key == linkKey; });
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::cleanupBacklinks(const CAE::PersistentObjectSequence& targets) {
+    return run("cleanupBacklinks", [&] {
+        std::vector<WeakRecord> records;
+        if (ZORResult_19_0 r = recordsOf(targets, *m_model, records); !r.isOk()) return r;
+        std::vector<RecordRef> held;
+        for (const WeakRecord& w : records)
+            if (RecordRef t = w.lock()) held.push_back(std::move(t));
+        std::lock_guard lock(m_model->structure);
+        for (const RecordRef& t : held) {
+            std::erase_if(t->m_backlinks, [&](const Link& l) { return l.other.guid() == m_guid; });
+            std::erase_if(m_links, [&](const Link& l) { return l.other.guid() == t->m_guid; });
+        }
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::getLinkCount(ZORInt32& count) {
+    return run("getLinkCount", [&] {
+        std::lock_guard lock(m_model->structure);
+        count = static_cast<ZORInt32>(liveLinks().size());
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::getLinkAt(ZORUInt32 index, ZORUInt64& linkKey) {
+    return run("getLinkAt", [&] {
+        std::lock_guard lock(m_model->structure);
+        const std::vector<Link>& links = liveLinks();
+        if (index >= links.size())
+            return failure(CAE::kInvalidArgument, "no link at index " + std::to_string(index));
+        linkKey = links[index].key;
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::setLinkKeyFlags(const PersistentRef& target, ZORUInt64 oldKey,
+                                       ZORUInt64 newKey) {
+    return run("setLinkKeyFlags", [&] {
+        Record* t = nullptr;
+        if (ZORResult_19_0 r = modelRecord(target.getService(), t); !r.isOk()) return r;
+        std::lock_guard lock(m_model->structure);
+        auto link = std::find_if(m_links.begin(), m_links.end(), [&](const Link& l) {
+            return l.other.guid() == t->m_guid && l.key == oldKey;
+        });
+        if (link == m_links.end())
+            return failure(CAE::kNotFound, "no link to that record under that key");
+        link->key = newKey;
+        for (Link& note : t->m_backlinks)
+            if (note.other.guid() == m_guid && note.key == oldKey) {
+                note.key = newKey;
+                break;
+            }
+        return ZORResult_19_0();
+    });
+}
+
+std::vector<std::pair<ZORUUID, ZORUInt64>> Record::backlinkNotes() {
+    std::lock_guard lock(m_model->structure);
+    std::vector<std::pair<ZORUUID, ZORUInt64>> notes;
+    for (const Link& l : m_backlinks)
+        if (!l.other.expired()) notes.emplace_back(l.other.guid(), l.key);
+    return notes;
+}
+
+ZORResult_19_0 Record::addDependencyLink(const CAE::PersistentObjectSequence& records) {
+    return run("addDependencyLink", [&] {
+        std::vector<WeakRecord> added;
+        if (ZORResult_19_0 r = recordsOf(records, *m_model, added); !r.isOk()) return r;
+        std::lock_guard lock(m_model->structure);
+        for (WeakRecord& w : added)
+            if (std::find(m_dependencies.begin(), m_dependencies.end(), w) == m_dependencies.end())
+                m_dependencies.push_back(std::move(w));
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::removeDependencyLink(const CAE::PersistentObjectSequence& records) {
+    return run("removeDependencyLink", [&] {
+        std::vector<WeakRecord> removed;
+        if (ZORResult_19_0 r = recordsOf(records, *m_model, removed); !r.isOk()) return r;
+        std::lock_guard lock(m_model->structure);
+        for (const WeakRecord& w : removed) std::erase(m_dependencies, w);
+        return ZORResult_19_0();
+    });
+}
+
+std::vector<ZORUUID> Record::dependencyLinks() {
+    std::lock_guard lock(m_model->structure);
+    std::vector<ZORUUID> guids;
+    for (const WeakRecord& w : m_dependencies)
+        if (!w.expired()) guids.push_back(w.guid());
+    return guids;
+}
+
+ZORResult_19_0 Record::addAppendage(
+    const ZORSmartPointer<CAE::IObjectAppendageInterface>& appendage) {
+    return run("addAppendage", [&] {
+        Record* a = nullptr;
+        if (ZORResult_19_0 r = modelRecord(appendage.getService(), a); !r.isOk()) return r;
+        if (a == this) return failure(CAE::kInvalidArgument, "a record is no appendage of itself");
+        std::lock_guard lock(m_model->structure);
+        if (!a->m_owner.isEmpty() && !a->m_owner.expired())
+            return refused("the record is attached to another record already");
+        a->m_owner = WeakRecord(*this);
+        m_appendages.push_back({WeakRecord(*a), a->m_typeId});
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::hasAppendageOfType(ZORUInt32 typeId, bool& found) {
+    return run("hasAppendageOfType", [&] {
+        std::lock_guard lock(m_model->structure);
+        found = std::any_of(m_appendages.begin(), m_appendages.end(),
+                            [&](const Link& l) { return l.key == typeId && !l.other.expired(); });
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::getAppendageOfType(ZORUInt32 typeId, PersistentRef& appendage) {
+    return run("getAppendageOfType", [&] {
+        std::lock_guard lock(m_model->structure);
+        for (const Link& l : m_appendages)
+            if (l.key == typeId)
+                if (PersistentRef a = l.other.lockReference()) {
+                    appendage = std::move(a);
+                    return ZORResult_19_0();
+                }
+        return failure(CAE::kNotFound, "no appendage of type " + std::to_string(typeId));
+    });
+}
+
+ZORResult_19_0 Record::createChild(
+    const CAE::DPOCreateRecord& record, RecordKind kind,
+    ZORSmartPointer<CAE::IDynamicPersistentObjectInterface>& created) {
+    if (record.type.isEmpty()) return failure(CAE::kInvalidArgument, "a record needs a type");
+    RecordRef child = Record::create(m_model, {kind, record.name, record.type, record.className});
+    {
+        std::lock_guard lock(m_model->structure);
+        if (m_deleted) return refused("a deleted container takes no new records");
+        adoptChild(child);
+    }
+    created = child->ref<CAE::IDynamicPersistentObjectInterface>();
+    return {};
+}
+
+ZORResult_19_0 Record::createDynamicPersistentObject(
+    const CAE::DPOCreateRecord& record,
+    ZORSmartPointer<CAE::IDynamicPersistentObjectInterface>& created) {
+    return run("createDynamicPersistentObject",
+               [&] { return createChild(record, RecordKind::Plain, created); });
+}
+
+ZORResult_19_0 Record::createDynamicPersistentObjectEx(
+    const CAE::DPOCreateRecord& record,
+    ZORSmartPointer<CAE::IDynamicPersistentObjectInterface>& created) {
+    return run("createDynamicPersistentObjectEx",
+               [&] { return createChild(record, RecordKind::Container, created); });
+}
+
+ZORResult_19_0 Record::findObjects(
+    const CAE::DPOQueryRecord& query,
+    ZORSequence<ZORSmartPointer<CAE::IDynamicPersistentObjectInterface>>& found) {
+    return run("findObjects", [&] {
+        if (!query.strings.empty() || !query.values.empty())
+            return failure(CAE::kNotSupported, "a search matches name and class name only");
+        ZORSequence<ZORSmartPointer<CAE::IDynamicPersistentObjectInterface>> records;
+        {
+            std::lock_guard lock(m_model->structure);
+            if (auto byName = m_byClass.find(query.typeName); byName != m_byClass.end())
+                if (auto named = byName->second.find(query.name); named != byName->second.end())
+                    for (Record* r : named->second)
+                        records.append(r->ref<CAE::IDynamicPersistentObjectInterface>());
+        }
+        found = std::move(records);
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::findChild(ZORUInt32 kind, const ZORUString& name, PersistentRef& child) {
+    return run("findChild", [&] {
+        std::lock_guard lock(m_model->structure);
+        if (auto named = m_byName.find(name); named != m_byName.end())
+            for (Record* r : named->second)
+                if (r->m_typeId == kind) {
+                    child = r->persistentRef();
+                    return ZORResult_19_0();
+                }
+        return failure(CAE::kNotFound,
+                       "no child " + toUtf8(name) + " of kind " + std::to_string(kind));
+    });
+}
+
+ZORResult_19_0 Record::createBlob(const CAE::BlobRecord& record,
+                                  ZORSmartPointer<CAE::IBlobInterface>& blob) {
+    return run("createBlob", [&] {
+        RecordRef b = Record::create(
+            m_model, {RecordKind::Blob, record.name, u"Simulation.Blob", u"Simulation::Blob"});
+        b->m_blobRecord = record;  // nobody else sees the blob yet
+        {
+            std::lock_guard lock(m_model->structure);
+            if (m_deleted) return refused("a deleted container takes no new blobs");
+            b->m_parent = WeakRecord(*this);
+            b->m_place = Place::Blob;
+            m_blobs.push_back(b);
+        }
+        blob = b->ref<CAE::IBlobInterface>();
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::getBlobs(ZORSequence<ZORSmartPointer<CAE::IBlobInterface>>& blobs) {
+    return run("getBlobs", [&] {
+        ZORSequence<ZORSmartPointer<CAE::IBlobInterface>> list;
+        {
+            std::lock_guard lock(m_model->structure);
+            for (const RecordRef& b : m_blobs) list.append(b->ref<CAE::IBlobInterface>());
+        }
+        blobs = std::move(list);
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::deleteBlob(const ZORSmartPointer<CAE::IBlobInterface>& blob) {
+    return run("deleteBlob", [&] {
+        Record* b = nullptr;
+        if (ZORResult_19_0 r = modelRecord(blob.getService(), b); !r.isOk()) return r;
+        RecordRef removed;  // let go after the lock
+        std::lock_guard lock(m_model->structure);
+        auto it = std::find_if(m_blobs.begin(), m_blobs.end(),
+                               [&](const RecordRef& r) { return r.get() == b; });
+        if (it == m_blobs.end()) return failure(CAE::kNotFound, "not a blob of this container");
+        removed = std::move(*it);
+        m_blobs.erase(it);
+        b->m_parent = WeakRecord();
+        b->markDeleted();
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::findGenericContainer(
+    const ZORUString& name, ZORSmartPointer<CAE::IGenericContainerInterface>& container) {
+    return run("findGenericContainer", [&] {
+        std::lock_guard lock(m_model->structure);
+        auto it = m_genericContainers.find(name);
+        if (it == m_genericContainers.end())
+            return failure(CAE::kNotFound, "no generic container " + toUtf8(name));
+        container = it->second->ref<CAE::IGenericContainerInterface>();
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::createGenericContainer(
+    const ZORUString& name, ZORSmartPointer<CAE::IGenericContainerInterface>& container) {
+    return run("createGenericContainer", [&] {
+        RecordRef g = Record::create(
+            m_model, {RecordKind::GenericContainer, name, u"Simulation.GenericContainer",
+                      u"Simulation::GenericContainer"});
+        {
+            std::lock_guard lock(m_model->structure);
+            if (m_deleted) return refused("a deleted container takes no new generic containers");
+            if (m_genericContainers.count(name))
+                return refused("a generic container of that name exists already");
+            g->m_parent = WeakRecord(*this);
+            g->m_place = Place::GenericContainer;
+            m_genericContainers.emplace(name, g);
+        }
+        container = g->ref<CAE::IGenericContainerInterface>();
+        return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::create(const PersistentRef& owner, bool flag) {
+    return run("create", [&] {
+        Record* o = nullptr;
+        if (ZORResult_19_0 r = modelRecord(owner.getService(), o); !r.isOk()) return r;
+        std::lock_guard lock(m_model->structure);
+        if (m_genericCreated) return refused("the generic container is complete already");
+        m_genericCreated = true;
+        m_genericOwner = WeakRecord(*o);
+        m_genericFlag = flag;
+        return ZORResult_19_0();
+    });
+}
+
+}  // namespace ZOR::Pfw
