@@ -1,7 +1,9 @@
 // Copy-on-write sequences: what each write does to a block of its own and to a shared
 // one, which operations allocate, and that every element is released exactly once.
 #include <ZOR/PersistenceFW/CAEData/DPOQueryRecord.h>
+#include <ZOR/Util/Units/FloatValue.h>
 #include <ZOR/ZORSequence.h>
+#include <ZOR/ZORUUID.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,6 +17,16 @@
 #include "support/CountingService.h"
 
 using namespace ZOR;
+
+// Every member compiles for the element types the component keeps in sequences.
+template class ZOR::ZORSequence<ZORUString>;
+template class ZOR::ZORSequence<std::string>;
+template class ZOR::ZORSequence<ZORAny_19_0>;
+template class ZOR::ZORSequence<ZORUUID>;
+template class ZOR::ZORSequence<ZORTypeCode_19_0>;
+template class ZOR::ZORSequence<Util::Units::FloatValue>;
+template class ZOR::ZORSequence<ZORBool>;
+template class ZOR::ZORSequence<ZORUInt64>;
 
 namespace {
 
