@@ -2,6 +2,7 @@
 // it stands over. Used where such objects are stored as references to their records.
 #pragma once
 
+#include <ZOR/PersistenceFW/CAEData/IPersistentObjectInterface.h>
 #include <ZOR/ZORSmartPointer.h>
 
 namespace ZOR::KAM {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <ZOR/KAM/IKAMObjectInterface.h>
+#include <ZOR/PersistenceFW/CAEData/IContainerInterface.h>
 
 namespace ZOR::KAM {
 

@@ -4,6 +4,7 @@
 
 #include <ZOR/KAM/IKAMDynamicObjectInterface.h>
 #include <ZOR/KAM/IKAMProcessChangeEntryInterface.h>
+#include <ZOR/PersistenceFW/CAEData/IGenericContainerInterface.h>
 
 namespace ZOR::KAM {
 

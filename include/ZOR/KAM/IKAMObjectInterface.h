@@ -15,6 +15,7 @@
 #include <ZOR/KAM/IKAMDependenciesInterface.h>
 #include <ZOR/KAM/IKAMObjectManagerInterface.h>
 #include <ZOR/KAM/KAMPlainInterfaces.h>
+#include <ZOR/PersistenceFW/CAEData/IPersistentObjectInterface.h>
 #include <ZOR/ZORResult.h>
 #include <ZOR/ZORTypeCode.h>
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ZOR/KAM/IKAMObjectInterface.h>
+#include <ZOR/PersistenceFW/CAEData/IPersistentObjectInterface.h>
 #include <ZOR/ZORResult.h>
 #include <ZOR/ZORSequence.h>
 #include <ZOR/ZORSmartPointer.h>

@@ -1,0 +1,32 @@
+#include "core/Errors.h"
+
+#include <ZOR/ZORException.h>
+
+#include "binding/ExceptionRegistration.h"
+#include "binding/StringUtility.h"
+
+namespace ZOR::KAM {
+
+void throwOnError(const ZORResult_19_0& result) {
+    ZORUserException_19 e(result.toString(0, true), false);
+    e.throwit("ZORException");
+}
+
+ZORUString joinMessage(ZORUString p1, ZORUString p2, ZORUString p3, ZORUString p4,
+                       ZORUString p5) {
+    ZORUString text = p1;
+    for (const ZORUString* part : {&p2, &p3, &p4, &p5})
+        if (!part->isEmpty()) text.append(u' ').append(*part);
+    return text;
+}
+
+void throwUserError(ZORUString p1, ZORUString p2, ZORUString p3, ZORUString p4, ZORUString p5) {
+    ZORUserException_19 e(
+        StringUtility::stringFromUString(
+            joinMessage(std::move(p1), std::move(p2), std::move(p3), std::move(p4), std::move(p5)),
+            true),
+        false);
+    e.throwit("ZORException");
+}
+
+}  // namespace ZOR::KAM
