@@ -54,6 +54,7 @@ ZORSmartPointer<CAE::IModelInterface> createModel(const ModelSettings& settings)
     state->fileName = settings.fileName;
     RecordRef root = Record::create(
         state, {RecordKind::Model, settings.name, u"Simulation.Model", u"Simulation::Model"});
+    state->root = ZORWeakReference(root->selfService());
     return root->ref<CAE::IModelInterface>();
 }
 

@@ -128,38 +128,23 @@ std::string Record::getServiceName() {
 }
 
 ZORResult_19_0 Record::getTypeID(ZORUInt32& typeId) {
-    return run("getTypeID", [&] {
-        typeId = m_typeId;
-        return ZORResult_19_0();
-    });
+    return answer("getTypeID", typeId, m_typeId);
 }
 
 ZORResult_19_0 Record::getTypeName(ZORUString& typeName) {
-    return run("getTypeName", [&] {
-        typeName = m_typeName;
-        return ZORResult_19_0();
-    });
+    return answer("getTypeName", typeName, m_typeName);
 }
 
 ZORResult_19_0 Record::getClassName(ZORUString& className) {
-    return run("getClassName", [&] {
-        className = m_className;
-        return ZORResult_19_0();
-    });
+    return answer("getClassName", className, m_className);
 }
 
 ZORResult_19_0 Record::getOID(ZORUInt64& oid) {
-    return run("getOID", [&] {
-        oid = m_oid;
-        return ZORResult_19_0();
-    });
+    return answer("getOID", oid, m_oid);
 }
 
 ZORResult_19_0 Record::getGUID(ZORUUID& guid) {
-    return run("getGUID", [&] {
-        guid = m_guid;
-        return ZORResult_19_0();
-    });
+    return answer("getGUID", guid, m_guid);
 }
 
 ZORResult_19_0 Record::compare(const PersistentRef& other, bool& same) {
@@ -189,19 +174,11 @@ ZORResult_19_0 Record::getFlag(ZORUInt16 index, bool& value) {
 }
 
 ZORResult_19_0 Record::getRevision(ZORUInt32& revision) {
-    return run("getRevision", [&] {
-        std::lock_guard lock(m_data);
-        revision = m_revision;
-        return ZORResult_19_0();
-    });
+    return assignData("getRevision", revision, m_revision);
 }
 
 ZORResult_19_0 Record::setRevision(ZORUInt32 revision) {
-    return run("setRevision", [&] {
-        std::lock_guard lock(m_data);
-        m_revision = revision;
-        return ZORResult_19_0();
-    });
+    return assignData("setRevision", m_revision, revision);
 }
 
 ZORResult_19_0 Record::updateTimeStamp() {
@@ -223,19 +200,11 @@ ZORResult_19_0 Record::updateTimeStamp() {
 }
 
 ZORResult_19_0 Record::getTimeStamp(ZORUInt64& stamp) {
-    return run("getTimeStamp", [&] {
-        std::lock_guard lock(m_data);
-        stamp = m_timeStamp;
-        return ZORResult_19_0();
-    });
+    return assignData("getTimeStamp", stamp, m_timeStamp);
 }
 
 ZORResult_19_0 Record::setTimeStamp(ZORUInt64 stamp) {
-    return run("setTimeStamp", [&] {
-        std::lock_guard lock(m_data);
-        m_timeStamp = stamp;
-        return ZORResult_19_0();
-    });
+    return assignData("setTimeStamp", m_timeStamp, stamp);
 }
 
 ZORResult_19_0 Record::setTag(const ZORUString& tag, const ZORAny_19_0& value, bool) {

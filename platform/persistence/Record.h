@@ -278,6 +278,70 @@ class Record final : public CAE::IDynamicPersistentObjectInterface,
         return body();
     }
 
+    // Operations that answer a copy of a field, or write one (assignData for fields that
+    // m_data guards).
+    template <class T>
+    ZORResult_19_0 answer(std::string_view operation, T& out, const T& field) {
+        return run(operation, [&] {
+            out = field;
+            return ZORResult_19_0();
+        });
+    }
+    template <class T>
+    ZORResult_19_0 assignData(std::string_view operation, T& target, const T& source) {
+        return run(operation, [&] {
+            std::lock_guard lock(m_data);
+            target = source;
+            return ZORResult_19_0();
+        });
+    }
+    // An operation on this record and another record of the model (given as a service),
+    // run under the structure lock.
+    template <class Body>
+    ZORResult_19_0 withOther(std::string_view operation, ZORIServiceInterface* service,
+                             Body&& body) {
+        return run(operation, [&] {
+            Record* other = nullptr;
+            if (ZORResult_19_0 r = modelRecord(service, other); !r.isOk()) return r;
+            std::lock_guard lock(m_model->structure);
+            return body(*other);
+        });
+    }
+    // A list gathered under the structure lock by collect(list), then answered.
+    template <class Sequence, class Collect>
+    ZORResult_19_0 gather(std::string_view operation, Sequence& out, Collect&& collect) {
+        return run(operation, [&] {
+            Sequence list;
+            {
+                std::lock_guard lock(m_model->structure);
+                collect(list);
+            }
+            out = std::move(list);
+            return ZORResult_19_0();
+        });
+    }
+    // A list of records with a value each, gathered under the structure lock by
+    // collect(add); kNothingToList when it is empty.
+    template <class Collect>
+    ZORResult_19_0 answerList(std::string_view operation, CAE::PersistentObjectSequence& records,
+                              ZORSequence<ZORUInt64>& values, Collect&& collect) {
+        return run(operation, [&] {
+            CAE::PersistentObjectSequence r;
+            ZORSequence<ZORUInt64> v;
+            {
+                std::lock_guard lock(m_model->structure);
+                collect([&](PersistentRef record, ZORUInt64 value) {
+                    r.append(record);
+                    v.append(value);
+                });
+            }
+            if (r.empty()) return failure(CAE::kNothingToList, "there is nothing to list");
+            records = std::move(r);
+            values = std::move(v);
+            return ZORResult_19_0();
+        });
+    }
+
     // Attribute values (RecordAttributes.cpp).
     template <class T>
     ZORResult_19_0 setScalar(const ZORUString& key, const T& value);

@@ -151,15 +151,13 @@ ZORResult_19_0 Record::getContainer(ZORSmartPointer<CAE::IContainerInterface>& c
 
 ZORResult_19_0 Record::getReferencingContainer(
     const ZORSmartPointer<CAE::IContainerInterface>& container, PersistentRef& object) {
-    return run("getReferencingContainer", [&] {
-        Record* c = nullptr;
-        if (ZORResult_19_0 r = modelRecord(container.getService(), c); !r.isOk()) return r;
-        std::lock_guard lock(m_model->structure);
-        if (parentRecord().get() != c)
-            return failure(CAE::kNotFound, "not the container that holds this record");
-        object = c->persistentRef();
-        return ZORResult_19_0();
-    });
+    return withOther(
+        "getReferencingContainer", container.getService(), [&](Record& containerRecord) {
+            if (parentRecord().get() != &containerRecord)
+                return failure(CAE::kNotFound, "not the container that holds this record");
+            object = containerRecord.persistentRef();
+            return ZORResult_19_0();
+        });
 }
 
 ZORResult_19_0 Record::getOwnerObject(PersistentRef& owner) {
@@ -172,41 +170,16 @@ ZORResult_19_0 Record::getOwnerObject(PersistentRef& owner) {
 
 ZORResult_19_0 Record::getChildren(CAE::PersistentObjectSequence& children,
                                    ZORSequence<ZORUInt64>& linkValues) {
-    return run("getChildren", [&] {
-        CAE::PersistentObjectSequence records;
-        ZORSequence<ZORUInt64> values;
-        {
-            std::lock_guard lock(m_model->structure);
-            if (m_children.empty())
-                return failure(CAE::kNothingToList, "the record holds no records");
-            for (const RecordRef& c : m_children) {
-                records.append(c->persistentRef());
-                values.append(c->m_typeId);
-            }
-        }
-        children = std::move(records);
-        linkValues = std::move(values);
-        return ZORResult_19_0();
+    return answerList("getChildren", children, linkValues, [&](auto add) {
+        for (const RecordRef& c : m_children) add(c->persistentRef(), c->m_typeId);
     });
 }
 
 ZORResult_19_0 Record::getRelatedList(CAE::PersistentObjectSequence& related,
                                       ZORSequence<ZORUInt64>& linkKeys) {
-    return run("getRelatedList", [&] {
-        CAE::PersistentObjectSequence records;
-        ZORSequence<ZORUInt64> keys;
-        {
-            std::lock_guard lock(m_model->structure);
-            for (const Link& l : liveLinks())
-                if (PersistentRef target = l.other.lockReference()) {
-                    records.append(target);
-                    keys.append(l.key);
-                }
-        }
-        if (records.empty()) return failure(CAE::kNothingToList, "the record has no links");
-        related = std::move(records);
-        linkKeys = std::move(keys);
-        return ZORResult_19_0();
+    return answerList("getRelatedList", related, linkKeys, [&](auto add) {
+        for (const Link& l : liveLinks())
+            if (PersistentRef target = l.other.lockReference()) add(std::move(target), l.key);
     });
 }
 
@@ -217,18 +190,13 @@ ZORResult_19_0 Record::getRelatedObjects(CAE::PersistentObjectSequence& related)
 ZORResult_19_0 Record::getRelatedObjectsOfKind(ZORUInt32 kind,
                                                CAE::PersistentObjectSequence& related) {
     // Kind 0 is no type's ID: it stands for every link target.
-    return run(kind == 0 ? "getRelatedObjects" : "getRelatedObjectsOfKind", [&] {
-        CAE::PersistentObjectSequence records;
-        {
-            std::lock_guard lock(m_model->structure);
-            for (const Link& l : liveLinks())
-                if (RecordRef target = l.other.lock();
-                    target && (kind == 0 || target->m_typeId == kind))
-                    records.append(target->persistentRef());
-        }
-        related = std::move(records);
-        return ZORResult_19_0();
-    });
+    return gather(kind == 0 ? "getRelatedObjects" : "getRelatedObjectsOfKind", related,
+                  [&](CAE::PersistentObjectSequence& list) {
+                      for (const Link& l : liveLinks())
+                          if (RecordRef target = l.other.lock();
+                              target && (kind == 0 || target->m_typeId == kind))
+                              list.append(target->persistentRef());
+                  });
 }
 
 ZORResult_19_0 Record::reParent(const ZORSmartPointer<CAE::IContainerInterface>& newParent) {
@@ -339,25 +307,19 @@ ZORResult_19_0 Record::findObjectByGUID(const ZORUUID& guid, PersistentRef& reco
 }
 
 ZORResult_19_0 Record::addBacklink(const PersistentRef& source, ZORUInt64 linkKey) {
-    return run("addBacklink", [&] {
-        Record* s = nullptr;
-        if (ZORResult_19_0 r = modelRecord(source.getService(), s); !r.isOk()) return r;
-        std::lock_guard lock(m_model->structure);
-        m_backlinks.push_back({WeakRecord(*s), linkKey});
-        s->m_links.push_back({WeakRecord(*this), linkKey});
+    return withOther("addBacklink", source.getService(), [&](Record& sourceRecord) {
+        m_backlinks.push_back({WeakRecord(sourceRecord), linkKey});
+        sourceRecord.m_links.push_back({WeakRecord(*this), linkKey});
         return ZORResult_19_0();
     });
 }
 
 ZORResult_19_0 Record::removeBacklink(const PersistentRef& source, ZORUInt64 linkKey) {
-    return run("removeBacklink", [&] {
-        Record* s = nullptr;
-        if (ZORResult_19_0 r = modelRecord(source.getService(), s); !r.isOk()) return r;
-        std::lock_guard lock(m_model->structure);
+    return withOther("removeBacklink", source.getService(), [&](Record& sourceRecord) {
         if (eraseFirst(m_backlinks, [&](const Link& l) {
-                return l.other.guid() == s->m_guid && l.key == linkKey;
+                return l.other.guid() == sourceRecord.m_guid && l.key == linkKey;
             }))
-            eraseFirst(s->m_links,
+            eraseFirst(sourceRecord.m_links,
                        [&](const Link& l) { return l.other.guid() == m_guid && l.key == linkKey; });
         return ZORResult_19_0();
     });
@@ -400,17 +362,14 @@ ZORResult_19_0 Record::getLinkAt(ZORUInt32 index, ZORUInt64& linkKey) {
 
 ZORResult_19_0 Record::setLinkKeyFlags(const PersistentRef& target, ZORUInt64 oldKey,
                                        ZORUInt64 newKey) {
-    return run("setLinkKeyFlags", [&] {
-        Record* t = nullptr;
-        if (ZORResult_19_0 r = modelRecord(target.getService(), t); !r.isOk()) return r;
-        std::lock_guard lock(m_model->structure);
+    return withOther("setLinkKeyFlags", target.getService(), [&](Record& targetRecord) {
         auto link = std::find_if(m_links.begin(), m_links.end(), [&](const Link& l) {
-            return l.other.guid() == t->m_guid && l.key == oldKey;
+            return l.other.guid() == targetRecord.m_guid && l.key == oldKey;
         });
         if (link == m_links.end())
             return failure(CAE::kNotFound, "no link to that record under that key");
         link->key = newKey;
-        for (Link& note : t->m_backlinks)
+        for (Link& note : targetRecord.m_backlinks)
             if (note.other.guid() == m_guid && note.key == oldKey) {
                 note.key = newKey;
                 break;
@@ -459,15 +418,13 @@ std::vector<ZORUUID> Record::dependencyLinks() {
 
 ZORResult_19_0 Record::addAppendage(
     const ZORSmartPointer<CAE::IObjectAppendageInterface>& appendage) {
-    return run("addAppendage", [&] {
-        Record* a = nullptr;
-        if (ZORResult_19_0 r = modelRecord(appendage.getService(), a); !r.isOk()) return r;
-        if (a == this) return failure(CAE::kInvalidArgument, "a record is no appendage of itself");
-        std::lock_guard lock(m_model->structure);
-        if (!a->m_owner.isEmpty() && !a->m_owner.expired())
+    return withOther("addAppendage", appendage.getService(), [&](Record& attached) {
+        if (&attached == this)
+            return failure(CAE::kInvalidArgument, "a record is no appendage of itself");
+        if (!attached.m_owner.isEmpty() && !attached.m_owner.expired())
             return refused("the record is attached to another record already");
-        a->m_owner = WeakRecord(*this);
-        m_appendages.push_back({WeakRecord(*a), a->m_typeId});
+        attached.m_owner = WeakRecord(*this);
+        m_appendages.push_back({WeakRecord(attached), attached.m_typeId});
         return ZORResult_19_0();
     });
 }
@@ -574,14 +531,8 @@ ZORResult_19_0 Record::createBlob(const CAE::BlobRecord& record,
 }
 
 ZORResult_19_0 Record::getBlobs(ZORSequence<ZORSmartPointer<CAE::IBlobInterface>>& blobs) {
-    return run("getBlobs", [&] {
-        ZORSequence<ZORSmartPointer<CAE::IBlobInterface>> list;
-        {
-            std::lock_guard lock(m_model->structure);
-            for (const RecordRef& b : m_blobs) list.append(b->ref<CAE::IBlobInterface>());
-        }
-        blobs = std::move(list);
-        return ZORResult_19_0();
+    return gather("getBlobs", blobs, [&](auto& list) {
+        for (const RecordRef& b : m_blobs) list.append(b->ref<CAE::IBlobInterface>());
     });
 }
 
@@ -635,13 +586,10 @@ ZORResult_19_0 Record::createGenericContainer(
 }
 
 ZORResult_19_0 Record::create(const PersistentRef& owner, bool flag) {
-    return run("create", [&] {
-        Record* o = nullptr;
-        if (ZORResult_19_0 r = modelRecord(owner.getService(), o); !r.isOk()) return r;
-        std::lock_guard lock(m_model->structure);
+    return withOther("create", owner.getService(), [&](Record& ownerRecord) {
         if (m_genericCreated) return refused("the generic container is complete already");
         m_genericCreated = true;
-        m_genericOwner = WeakRecord(*o);
+        m_genericOwner = WeakRecord(ownerRecord);
         m_genericFlag = flag;
         return ZORResult_19_0();
     });

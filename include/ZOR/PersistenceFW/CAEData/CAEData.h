@@ -7,7 +7,6 @@
 #include <ZOR/PersistenceFW/CAEData/IGenericContainerInterface.h>
 #include <ZOR/PersistenceFW/CAEData/IInstanceInterface.h>
 #include <ZOR/PersistenceFW/CAEData/IModelInterface.h>
-#include <ZOR/PersistenceFW/CAEData/IObjectAppendageInterface.h>
 #include <ZOR/PersistenceFW/CAEData/IPersistentObjectInterface.h>
-#include <ZOR/PersistenceFW/CAEData/IScopedLockInterface.h>
+#include <ZOR/PersistenceFW/CAEData/PlainInterfaces.h>
 #include <ZOR/PersistenceFW/CAEData/ResultCodes.h>

@@ -1,0 +1,486 @@
+// The shape of a model: identity, finding records, children and links with their answers
+// when there is nothing to list, tags and flags, moves and deletion, locks, lifetime.
+#include <ZOR/ZORWeakReference.h>
+
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include "PfwTestSupport.h"
+
+using namespace ZOR;
+using namespace ZOR::Test;
+
+namespace {
+
+CAE::DPOQueryRecord query(const ZORUString& name, const ZORUString& className) {
+    CAE::DPOQueryRecord q;
+    q.name = name;
+    q.typeName = className;
+    return q;
+}
+
+// The names of the records a search finds, in order.
+std::vector<std::string> found(const ContainerRef& c, const ZORUString& name,
+                               const ZORUString& className) {
+    ZORSequence<DynamicRef> records;
+    EXPECT_TRUE(ok(c->findObjects(query(name, className), records)));
+    std::vector<std::string> names;
+    for (const DynamicRef& r : records) {
+        ZORUString n, cls;
+        EXPECT_TRUE(ok(r->getName(n)));
+        EXPECT_TRUE(ok(r->getClassName(cls)));
+        EXPECT_EQ(cls, className);
+        names.push_back(utf8(n));
+    }
+    return names;
+}
+
+TEST(RecordIdentity, TheClassAndTypeGivenAtCreationAreKept) {
+    PfwModel m;
+    const DynamicRef r = m.record(u"Asm", u"Process::AssembleProcess");
+    ZORUString className, typeName;
+    ZORUInt32 typeId = 0;
+    ASSERT_TRUE(ok(r->getClassName(className)));
+    ASSERT_TRUE(ok(r->getTypeName(typeName)));
+    ASSERT_TRUE(ok(r->getTypeID(typeId)));
+    EXPECT_EQ(utf8(className), "Process::AssembleProcess");
+    EXPECT_EQ(utf8(typeName), "Process.AssembleProcess");
+    EXPECT_NE(typeId, 0u);
+    EXPECT_EQ(typeId, Pfw::typeIdFor(u"Process.AssembleProcess"));
+    EXPECT_EQ(utf8(Pfw::typeNameFor(typeId)), "Process.AssembleProcess");
+    ASSERT_TRUE(ok(r->setName(u"Renamed", 0)));
+    ASSERT_TRUE(ok(r->getClassName(className)));
+    EXPECT_EQ(utf8(className), "Process::AssembleProcess");
+}
+
+TEST(RecordIdentity, ObjectIdsAndGuidsAreUnique) {
+    PfwModel m;
+    std::set<ZORUInt64> oids;
+    std::set<ZORUUID> guids;
+    for (int i = 0; i < 50; ++i) {
+        const DynamicRef r = m.record(u"R");
+        ZORUInt64 oid = 0;
+        ZORUUID guid;
+        ASSERT_TRUE(ok(r->getOID(oid)));
+        ASSERT_TRUE(ok(r->getGUID(guid)));
+        EXPECT_NE(oid, 0u);
+        EXPECT_EQ((guid.hi >> 12) & 0xf, 4u) << "a random GUID";
+        oids.insert(oid);
+        guids.insert(guid);
+    }
+    EXPECT_EQ(oids.size(), 50u);
+    EXPECT_EQ(guids.size(), 50u);
+}
+
+TEST(ContainerSearch, FindsByNameAndClassInTheOrderTheRecordsCameIn) {
+    PfwModel m;
+    m.record(u"P1", u"Process::A");
+    m.record(u"P1", u"Process::B");
+    m.record(u"P2", u"Process::A");
+    const DynamicRef second = m.record(u"P1", u"Process::A", true);
+    ASSERT_TRUE(ok(second->setStringAttribute(u"Tag", u"second")));
+
+    EXPECT_EQ(found(m.root, u"P1", u"Process::A"), (std::vector<std::string>{"P1", "P1"}));
+    EXPECT_EQ(found(m.root, u"P1", u"Process::B"), std::vector<std::string>{"P1"});
+    EXPECT_EQ(found(m.root, u"P2", u"Process::A"), std::vector<std::string>{"P2"});
+    EXPECT_TRUE(found(m.root, u"P2", u"Process::B").empty());
+    EXPECT_TRUE(found(m.root, u"p1", u"Process::A").empty()) << "names match exactly";
+    EXPECT_TRUE(found(m.root, u"P1", u"Process::a").empty()) << "class names match exactly";
+
+    ZORSequence<DynamicRef> records;
+    ASSERT_TRUE(ok(m.root->findObjects(query(u"P1", u"Process::A"), records)));
+    ZORUString tag;
+    ASSERT_TRUE(ok(records.at(1)->getStringAttribute(u"Tag", tag)));
+    EXPECT_EQ(utf8(tag), "second");
+
+    CAE::DPOQueryRecord narrower = query(u"P1", u"Process::A");
+    narrower.strings.append(u"more");
+    EXPECT_TRUE(fails(m.root->findObjects(narrower, records), CAE::kNotSupported));
+}
+
+TEST(ContainerSearch, FollowsRenamesMovesAndDeletion) {
+    PfwModel m;
+    const DynamicRef a = m.record(u"A", u"Process::X");
+    const ContainerRef box = m.record(u"Box", u"Test::Box", true);
+    ASSERT_TRUE(ok(a->setName(u"B", 0)));
+    EXPECT_TRUE(found(m.root, u"A", u"Process::X").empty());
+    EXPECT_EQ(found(m.root, u"B", u"Process::X").size(), 1u);
+
+    ASSERT_TRUE(ok(a->reParent(box)));
+    EXPECT_TRUE(found(m.root, u"B", u"Process::X").empty());
+    EXPECT_EQ(found(box, u"B", u"Process::X").size(), 1u);
+
+    ASSERT_TRUE(ok(a->deleteObject()));
+    EXPECT_TRUE(found(box, u"B", u"Process::X").empty());
+}
+
+TEST(ContainerSearch, FindChildByKindAndName) {
+    PfwModel m;
+    m.record(u"C", u"Test::One");
+    const PersistentRef two = m.record(u"C", u"Test::Two");
+    PersistentRef child;
+    ASSERT_TRUE(ok(m.root->findChild(Pfw::typeIdFor(u"Test.Two"), u"C", child)));
+    EXPECT_EQ(child.get(), two.get());
+    EXPECT_TRUE(fails(m.root->findChild(Pfw::typeIdFor(u"Test.Two"), u"D", child), CAE::kNotFound));
+    EXPECT_TRUE(
+        fails(m.root->findChild(Pfw::typeIdFor(u"Test.Three"), u"C", child), CAE::kNotFound));
+}
+
+TEST(NothingToList, ChildrenAndRelatedListsAnswer2020WhenEmpty) {
+    PfwModel m;
+    const ContainerRef box = m.record(u"Box", u"Test::Box", true);
+    const DynamicRef leaf = m.record(u"Leaf");
+    CAE::PersistentObjectSequence records;
+    records.append(leaf);
+    ZORSequence<ZORUInt64> values;
+    values.append(99);
+
+    EXPECT_TRUE(fails(box->getChildren(records, values), 2020));
+    EXPECT_TRUE(fails(leaf->getChildren(records, values), 2020)) << "a record that holds none";
+    EXPECT_TRUE(fails(leaf->getRelatedList(records, values), 2020));
+    EXPECT_EQ(records.length(), 1u) << "outputs are left as they were";
+
+    const DynamicRef inBox = m.record(u"In", u"Test::Inner", false, box);
+    ASSERT_TRUE(ok(box->getChildren(records, values)));
+    ASSERT_EQ(records.length(), 1u);
+    EXPECT_EQ(records.at(0).get(), PersistentRef(inBox).get());
+    EXPECT_EQ(elements(values), std::vector<ZORUInt64>{Pfw::typeIdFor(u"Test.Inner")});
+
+    ASSERT_TRUE(ok(inBox->addBacklink(leaf, 5)));
+    ASSERT_TRUE(ok(leaf->getRelatedList(records, values)));
+    EXPECT_EQ(elements(values), std::vector<ZORUInt64>{5});
+    CAE::PersistentObjectSequence targets;
+    targets.append(inBox);
+    ASSERT_TRUE(ok(leaf->cleanupBacklinks(targets)));
+    EXPECT_TRUE(fails(leaf->getRelatedList(records, values), 2020));
+}
+
+TEST(Links, BacklinksAreAMultisetPerTargetAndTheSourceSeesTheLinks) {
+    PfwModel m;
+    const DynamicRef source = m.record(u"Source");
+    const DynamicRef target = m.record(u"Target", u"Test::Target");
+    const DynamicRef other = m.record(u"Other");
+    ZORUUID sourceGuid;
+    ASSERT_TRUE(ok(source->getGUID(sourceGuid)));
+
+    ASSERT_TRUE(ok(target->addBacklink(source, 9)));
+    ASSERT_TRUE(ok(target->addBacklink(source, 9)));
+    ASSERT_TRUE(ok(other->addBacklink(source, 0x80000001ULL)));
+    using Notes = std::vector<std::pair<ZORUUID, ZORUInt64>>;
+    EXPECT_EQ(Pfw::backlinksOf(target), (Notes{{sourceGuid, 9}, {sourceGuid, 9}}));
+    ZORInt32 count = 0;
+    ASSERT_TRUE(ok(source->getLinkCount(count)));
+    EXPECT_EQ(count, 3);
+    ZORUInt64 key = 0;
+    ASSERT_TRUE(ok(source->getLinkAt(2, key)));
+    EXPECT_EQ(key, 0x80000001ULL);
+    EXPECT_TRUE(fails(source->getLinkAt(3, key), CAE::kInvalidArgument));
+
+    CAE::PersistentObjectSequence related;
+    ASSERT_TRUE(ok(source->getRelatedObjectsOfKind(Pfw::typeIdFor(u"Test.Target"), related)));
+    EXPECT_EQ(related.length(), 2u);
+    ASSERT_TRUE(ok(source->getRelatedObjects(related)));
+    EXPECT_EQ(related.length(), 3u);
+
+    ASSERT_TRUE(ok(target->removeBacklink(source, 9)));
+    EXPECT_EQ(Pfw::backlinksOf(target), (Notes{{sourceGuid, 9}}));
+    ASSERT_TRUE(ok(target->removeBacklink(source, 4))) << "removing a note that is not there";
+    EXPECT_EQ(Pfw::backlinksOf(target).size(), 1u);
+
+    ASSERT_TRUE(ok(source->setLinkKeyFlags(other, 0x80000001ULL, 1)));
+    EXPECT_EQ(Pfw::backlinksOf(other), (Notes{{sourceGuid, 1}}));
+    EXPECT_TRUE(fails(source->setLinkKeyFlags(other, 0x80000001ULL, 1), CAE::kNotFound));
+
+    CAE::PersistentObjectSequence targets;
+    targets.append(target);
+    targets.append(PersistentRef());
+    targets.append(target);
+    ASSERT_TRUE(ok(source->cleanupBacklinks(targets)));
+    EXPECT_TRUE(Pfw::backlinksOf(target).empty());
+    ASSERT_TRUE(ok(source->getLinkCount(count)));
+    EXPECT_EQ(count, 1);
+}
+
+TEST(Links, DependencyLinksAreASetOfRecords) {
+    PfwModel m;
+    const DynamicRef r = m.record(u"R");
+    const DynamicRef a = m.record(u"A");
+    const DynamicRef b = m.record(u"B");
+    ZORUUID ga, gb;
+    ASSERT_TRUE(ok(a->getGUID(ga)));
+    ASSERT_TRUE(ok(b->getGUID(gb)));
+    CAE::PersistentObjectSequence list;
+    list.append(a);
+    list.append(b);
+    list.append(a);
+    ASSERT_TRUE(ok(r->addDependencyLink(list)));
+    EXPECT_EQ(Pfw::dependencyLinksOf(r), (std::vector<ZORUUID>{ga, gb}));
+    CAE::PersistentObjectSequence justA;
+    justA.append(a);
+    ASSERT_TRUE(ok(r->removeDependencyLink(justA)));
+    ASSERT_TRUE(ok(r->removeDependencyLink(justA)));
+    EXPECT_EQ(Pfw::dependencyLinksOf(r), std::vector<ZORUUID>{gb});
+}
+
+TEST(Appendages, AreFoundByTypeAndKnowTheirOwner) {
+    PfwModel m;
+    const DynamicRef owner = m.record(u"Owner");
+    const DynamicRef appendage = m.record(u"Owner_Part", u"Simulation::ObjectAppendage");
+    const ZORUInt32 type = Pfw::typeIdFor(u"Simulation.ObjectAppendage");
+    bool has = true;
+    ASSERT_TRUE(ok(owner->hasAppendageOfType(type, has)));
+    EXPECT_FALSE(has);
+    PersistentRef found;
+    EXPECT_TRUE(fails(owner->getAppendageOfType(type, found), CAE::kNotFound));
+
+    ASSERT_TRUE(
+        ok(owner->addAppendage(ZORSmartPointer<CAE::IObjectAppendageInterface>(appendage))));
+    ASSERT_TRUE(ok(owner->hasAppendageOfType(type, has)));
+    EXPECT_TRUE(has);
+    ASSERT_TRUE(ok(owner->getAppendageOfType(type, found)));
+    EXPECT_EQ(found.get(), PersistentRef(appendage).get());
+    PersistentRef ownerOf;
+    ASSERT_TRUE(ok(appendage->getOwnerObject(ownerOf)));
+    EXPECT_EQ(ownerOf.get(), PersistentRef(owner).get());
+    ASSERT_TRUE(ok(owner->getOwnerObject(ownerOf)));
+    EXPECT_EQ(ownerOf.get(), PersistentRef(owner).get()) << "any other record owns itself";
+
+    const DynamicRef second = m.record(u"Second");
+    EXPECT_TRUE(
+        fails(second->addAppendage(ZORSmartPointer<CAE::IObjectAppendageInterface>(appendage)),
+              CAE::kRefused));
+}
+
+TEST(Tags, AMissingTagIsAnErrorAndReferencesTravelAsRecords) {
+    PfwModel m;
+    const DynamicRef r = m.record(u"R");
+    const DynamicRef target = m.record(u"T");
+    ZORAny_19_0 value;
+    value <<= ZORInt32(5);
+    EXPECT_TRUE(fails(r->getTag(u"Missing", value), CAE::kNotFound));
+    EXPECT_TRUE(fails(r->removeTag(u"Missing"), CAE::kNotFound));
+    ZORInt32 kept = 0;
+    EXPECT_TRUE(value >>= kept);
+    EXPECT_EQ(kept, 5) << "a failed read leaves the value";
+
+    ASSERT_TRUE(ok(r->setTag(u"Number", value, false)));
+    ASSERT_TRUE(ok(r->setTag(u"Store", referenceValue(target), false)));
+    ASSERT_TRUE(ok(r->setTag(u"Number", value <<= ZORInt32(6), false)));
+
+    ZORSequence<ZORUString> names;
+    ZORSequence<ZORAny_19_0> values;
+    ASSERT_TRUE(ok(r->getTags(names, values)));
+    EXPECT_EQ(elements(names), (std::vector<ZORUString>{u"Number", u"Store"}));
+    ASSERT_TRUE(values.at(0) >>= kept);
+    EXPECT_EQ(kept, 6);
+
+    ZORAny_19_0 back;
+    ASSERT_TRUE(ok(r->getTag(u"Store", back)));
+    EXPECT_EQ(heldService(back), target.getService());
+    ASSERT_TRUE(ok(r->removeTag(u"Store")));
+    EXPECT_TRUE(fails(r->getTag(u"Store", back), CAE::kNotFound));
+}
+
+TEST(RecordState, SixteenFlagsRevisionAndTimeStamps) {
+    PfwModel m;
+    const DynamicRef r = m.record(u"R");
+    bool value = true;
+    ASSERT_TRUE(ok(r->getFlag(15, value)));
+    EXPECT_FALSE(value);
+    ASSERT_TRUE(ok(r->setFlag(0, true)));
+    ASSERT_TRUE(ok(r->setFlag(3, true)));
+    ASSERT_TRUE(ok(r->setFlag(0, false)));
+    for (ZORUInt16 i = 0; i < 16; ++i) {
+        ASSERT_TRUE(ok(r->getFlag(i, value)));
+        EXPECT_EQ(value, i == 3) << i;
+    }
+    EXPECT_TRUE(fails(r->setFlag(16, true), CAE::kInvalidArgument));
+    EXPECT_TRUE(fails(r->getFlag(16, value), CAE::kInvalidArgument));
+
+    ZORUInt32 revision = 1;
+    ASSERT_TRUE(ok(r->getRevision(revision)));
+    EXPECT_EQ(revision, 0u);
+    ASSERT_TRUE(ok(r->setRevision(0xFFFFFFFFu)));
+    ASSERT_TRUE(ok(r->getRevision(revision)));
+    EXPECT_EQ(revision, 0xFFFFFFFFu) << "stored as given";
+
+    ZORUInt64 first = 1, second = 0;
+    ASSERT_TRUE(ok(r->getTimeStamp(first)));
+    EXPECT_EQ(first, 0u);
+    ASSERT_TRUE(ok(r->updateTimeStamp()));
+    ASSERT_TRUE(ok(r->getTimeStamp(first)));
+    ASSERT_TRUE(ok(m.record(u"S")->updateTimeStamp()));
+    ASSERT_TRUE(ok(r->updateTimeStamp()));
+    ASSERT_TRUE(ok(r->getTimeStamp(second)));
+    EXPECT_GT(second, first);
+    ASSERT_TRUE(ok(r->setTimeStamp(42)));
+    ASSERT_TRUE(ok(r->getTimeStamp(second)));
+    EXPECT_EQ(second, 42u);
+}
+
+TEST(ModelShape, ParentsContainersAndTheModel) {
+    PfwModel m({u"Bridge", u"/data/bridge", u"bridge.model"});
+    const ContainerRef box = m.record(u"Box", u"Test::Box", true);
+    const DynamicRef leaf = m.record(u"Leaf", u"Test::Leaf", false, box);
+
+    PersistentRef parent, model;
+    ASSERT_TRUE(ok(leaf->getParent(parent)));
+    EXPECT_EQ(parent.get(), PersistentRef(box).get());
+    ASSERT_TRUE(ok(leaf->getModel(model)));
+    EXPECT_EQ(model.get(), PersistentRef(m.root).get());
+    ContainerRef container;
+    ASSERT_TRUE(ok(leaf->getContainer(container)));
+    EXPECT_EQ(container.get(), box.get());
+    PersistentRef referencing;
+    ASSERT_TRUE(ok(leaf->getReferencingContainer(box, referencing)));
+    EXPECT_EQ(referencing.get(), PersistentRef(box).get());
+    EXPECT_TRUE(fails(leaf->getReferencingContainer(m.root, referencing), CAE::kNotFound));
+
+    ASSERT_TRUE(ok(m.root->getParent(parent)));
+    EXPECT_TRUE(parent.isEmpty());
+    ASSERT_TRUE(ok(DynamicRef(m.root)->getContainer(container)));
+    EXPECT_TRUE(container.isEmpty());
+
+    bool isContainer = true;
+    ASSERT_TRUE(ok(leaf->isContainer(isContainer)));
+    EXPECT_FALSE(isContainer);
+    EXPECT_TRUE(ContainerRef(ZORSmartPointer<CAE::IModelInterface>(m.model)));
+    ContainerRef notOne;
+    notOne.narrow(leaf.getService(), false);
+    EXPECT_TRUE(notOne.isEmpty()) << "a plain record offers no container view";
+
+    ZORUString name, file, directory;
+    ASSERT_TRUE(ok(m.model->getModelDirectory(name, file, directory)));
+    EXPECT_EQ(utf8(name), "Bridge");
+    EXPECT_EQ(utf8(file), "bridge.model");
+    EXPECT_EQ(utf8(directory), "/data/bridge");
+}
+
+TEST(ModelShape, MovesThatWouldBreakTheTreeAreRefused) {
+    PfwModel m, other;
+    const ContainerRef outer = m.record(u"Outer", u"Test::Box", true);
+    const ContainerRef inner = m.record(u"Inner", u"Test::Box", true, outer);
+    const DynamicRef leaf = m.record(u"Leaf");
+
+    EXPECT_TRUE(fails(outer->reParent(inner), CAE::kRefused)) << "below itself";
+    EXPECT_TRUE(fails(outer->reParent(outer), CAE::kRefused)) << "into itself";
+    EXPECT_TRUE(fails(m.root->reParent(outer), CAE::kRefused)) << "the model's root";
+    EXPECT_TRUE(fails(leaf->reParent(other.root), CAE::kInvalidArgument)) << "another model";
+    EXPECT_TRUE(fails(leaf->reParent(ContainerRef()), CAE::kInvalidArgument));
+    ASSERT_TRUE(ok(leaf->reParent(inner)));
+    PersistentRef parent;
+    ASSERT_TRUE(ok(leaf->getParent(parent)));
+    EXPECT_EQ(parent.get(), PersistentRef(inner).get());
+}
+
+TEST(ModelShape, DeletionTakesARecordAndWhatItHoldsOutOfTheModel) {
+    PfwModel m;
+    const ContainerRef box = m.record(u"Box", u"Test::Box", true);
+    const DynamicRef leaf = m.record(u"Leaf", u"Test::Leaf", false, box);
+    ZORUUID boxGuid, leafGuid;
+    ASSERT_TRUE(ok(box->getGUID(boxGuid)));
+    ASSERT_TRUE(ok(leaf->getGUID(leafGuid)));
+    PersistentRef found;
+    ASSERT_TRUE(ok(m.root->findObjectByGUID(leafGuid, found)));
+    EXPECT_EQ(found.get(), PersistentRef(leaf).get());
+
+    ASSERT_TRUE(ok(box->deleteObject()));
+    EXPECT_TRUE(fails(m.root->findObjectByGUID(boxGuid, found), CAE::kNotFound));
+    EXPECT_TRUE(fails(m.root->findObjectByGUID(leafGuid, found), CAE::kNotFound));
+    PersistentRef parent = leaf;
+    ASSERT_TRUE(ok(box->getParent(parent)));
+    EXPECT_TRUE(parent.isEmpty());
+    EXPECT_TRUE(fails(box->deleteObject(), CAE::kRefused));
+    EXPECT_TRUE(fails(leaf->reParent(m.root), CAE::kRefused));
+    DynamicRef made;
+    EXPECT_TRUE(fails(box->createDynamicPersistentObject({u"N", u"T", u"T"}, made), CAE::kRefused));
+    EXPECT_TRUE(fails(DynamicRef(m.root)->deleteObject(), CAE::kRefused));
+    ZORUString name;
+    ASSERT_TRUE(ok(leaf->getName(name))) << "a deleted record still answers";
+    EXPECT_EQ(utf8(name), "Leaf");
+}
+
+TEST(ModelShape, GenericContainersInstancesAndTheWorkingSet) {
+    PfwModel m;
+    ZORSmartPointer<CAE::IGenericContainerInterface> generic;
+    EXPECT_TRUE(fails(m.root->findGenericContainer(u"G", generic), CAE::kNotFound));
+    ASSERT_TRUE(ok(m.root->createGenericContainer(u"G", generic)));
+    ASSERT_TRUE(ok(generic->create(m.root, true)));
+    EXPECT_TRUE(fails(generic->create(m.root, true), CAE::kRefused));
+    EXPECT_TRUE(fails(m.root->createGenericContainer(u"G", generic), CAE::kRefused));
+    ZORSmartPointer<CAE::IGenericContainerInterface> again;
+    ASSERT_TRUE(ok(m.root->findGenericContainer(u"G", again)));
+    EXPECT_FALSE(again.isEmpty());
+    const ContainerRef asContainer(again);
+    const DynamicRef inside = m.record(u"In", u"Test::In", false, asContainer);
+    EXPECT_EQ(found(asContainer, u"In", u"Test::In").size(), 1u);
+
+    const DynamicRef shown = m.record(u"Shown");
+    const DynamicRef instance = m.record(u"Instance");
+    ZORSmartPointer<CAE::IInstanceInterface> view;
+    view.narrow(instance.getService(), false);
+    EXPECT_TRUE(view.isEmpty());
+    ASSERT_TRUE(ok(Pfw::makeInstance(instance, shown)));
+    view.narrow(instance.getService(), true);
+    PersistentRef object;
+    ASSERT_TRUE(ok(view->getInstancedObject(object)));
+    EXPECT_EQ(object.get(), PersistentRef(shown).get());
+
+    bool inWorkingSet = false;
+    ASSERT_TRUE(ok(inside->isWorkingSetObject(inWorkingSet)));
+    EXPECT_TRUE(inWorkingSet);
+    ASSERT_TRUE(ok(Pfw::setWorkingSet(inside, false)));
+    ASSERT_TRUE(ok(inside->isWorkingSetObject(inWorkingSet)));
+    EXPECT_FALSE(inWorkingSet);
+}
+
+TEST(ModelShape, AModelEndsWhenTheHostLetsItGoWhateverItsRecordsReferTo) {
+    ZORWeakReference root, a, b;
+    {
+        PfwModel m;
+        const DynamicRef ra = m.record(u"A", u"Test::A", true);
+        const DynamicRef rb = m.record(u"B", u"Test::B", false, ContainerRef(ra));
+        ASSERT_TRUE(ok(ra->setObjectReferenceAttribute(u"Other", rb)));
+        ASSERT_TRUE(ok(rb->setObjectReferenceAttribute(u"Back", ra)));
+        ASSERT_TRUE(ok(rb->setObjectReferenceAttribute(u"Model", m.root)));
+        ASSERT_TRUE(ok(ra->addBacklink(rb, 1)));
+        ASSERT_TRUE(ok(rb->setTag(u"Root", referenceValue(m.root), false)));
+        root = ZORWeakReference(m.root);
+        a = ZORWeakReference(ra);
+        b = ZORWeakReference(rb);
+        EXPECT_FALSE(root.expired());
+    }
+    EXPECT_TRUE(root.expired());
+    EXPECT_TRUE(a.expired());
+    EXPECT_TRUE(b.expired());
+}
+
+TEST(ScopedLock, ExcludesOtherThreadsUntilItsLastReferenceGoes) {
+    PfwModel m;
+    const DynamicRef r = m.record(u"R");
+    ZORSmartPointer<CAE::IScopedLockInterface> held;
+    ASSERT_TRUE(ok(r->lock(1, held)));
+    ZORSmartPointer<CAE::IScopedLockInterface> nested;
+    ASSERT_TRUE(ok(r->lock(1, nested))) << "the holding thread takes it again";
+    nested.reset();
+
+    std::atomic<bool> taken{false};
+    std::thread other([&] {
+        ZORSmartPointer<CAE::IScopedLockInterface> mine;
+        EXPECT_TRUE(ok(r->lock(1, mine)));
+        taken = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(taken.load());
+    ZORSmartPointer<CAE::IScopedLockInterface> copy = held;
+    held.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(taken.load()) << "a copy still holds the lock";
+    copy.reset();
+    other.join();
+    EXPECT_TRUE(taken.load());
+}
+
+}  // namespace
