@@ -113,6 +113,35 @@ TEST_F(CoreOverModel, TypeNameOfARecordsObjectIsItsClassName) {
     EXPECT_TRUE(factory->getTypeNameOf(ZORIService()).isEmpty());
 }
 
+// Managers and makers of object types are the host's: the factory answers what the host
+// registered and raises for a type it cannot make.
+TEST_F(CoreOverModel, ManagersAndMakersComeFromTheHost) {
+    EXPECT_TRUE(factory->getObjectManager(u"Process::AssembleProcess").isEmpty());
+    ZORIService manager = CoreTestObject::make({});
+    host.coreService->setManagerLookup([&](const ZORUString& type) {
+        return type == u"Process::AssembleProcess" ? manager : ZORIService();
+    });
+    EXPECT_EQ(id(factory->getObjectManager(u"Process::AssembleProcess")), id(manager));
+    EXPECT_TRUE(factory->getObjectManager(u"Process::ModesProcess").isEmpty());
+
+    try {
+        factory->createKAMObject(u"KAM_Internal::PersistExtensionData", u"x", root);
+        ADD_FAILURE() << "made an object of a type nobody registered";
+    } catch (const ZORUserException_19& e) {
+        EXPECT_NE(e.what().find("KAM_Internal::PersistExtensionData"), std::string::npos);
+    }
+    host.coreService->registerObjectMaker(u"Test::Made", [&](const ZORUString& name,
+                                                             const ZORIService& container) {
+        ZORSmartPointer<IContainerInterface> in(container);
+        return CoreTestObject::make(ZORSmartPointer<IPersistentObjectInterface>(create(in, name)));
+    });
+    ZORSmartPointer<IKAMCoreObjectInterface> made(
+        factory->createKAMObject(u"Test::Made", u"made", root));
+    ZORUString name;
+    ASSERT_TRUE(made->getPFWObject()->getName(name).isOk());
+    EXPECT_EQ(utf8(name), "made");
+}
+
 // Tests steer the core through the host's call hooks: every operation reports itself in
 // the order it runs, and an injected failure is answered or raised.
 TEST_F(CoreOverModel, CallsReportThemselvesAndFailOnDemand) {
