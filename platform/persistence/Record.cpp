@@ -394,8 +394,8 @@ ZORResult_19_0 Record::getBlobRecord(CAE::BlobRecord& record) {
 
 ZORResult_19_0 Record::setData(const ZORSequence<ZORUInt8>& bytes) {
     return run("setData", [&] {
-        if (!m_blobRecord.fileName.isEmpty()) return noData();
         std::lock_guard lock(m_data);
+        if (!m_blobRecord.fileName.isEmpty()) return noData();
         m_bytes.assign(bytes.begin(), bytes.end());
         return ZORResult_19_0();
     });
@@ -403,8 +403,8 @@ ZORResult_19_0 Record::setData(const ZORSequence<ZORUInt8>& bytes) {
 
 ZORResult_19_0 Record::appendData(const ZORSequence<ZORUInt8>& bytes, ZORUInt64& offset) {
     return run("appendData", [&] {
-        if (!m_blobRecord.fileName.isEmpty()) return noData();
         std::lock_guard lock(m_data);
+        if (!m_blobRecord.fileName.isEmpty()) return noData();
         offset = m_bytes.size();
         m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
         return ZORResult_19_0();
@@ -413,10 +413,10 @@ ZORResult_19_0 Record::appendData(const ZORSequence<ZORUInt8>& bytes, ZORUInt64&
 
 ZORResult_19_0 Record::readData(ZORUInt64 offset, ZORUInt64 length, ZORSequence<ZORUInt8>& bytes) {
     return run("readData", [&] {
-        if (!m_blobRecord.fileName.isEmpty()) return noData();
         ZORSequence<ZORUInt8> out;
         {
             std::lock_guard lock(m_data);
+            if (!m_blobRecord.fileName.isEmpty()) return noData();
             const ZORUInt64 size = m_bytes.size();
             // Tested without forming offset + length, which could wrap around.
             if (offset > size || length > size - offset)

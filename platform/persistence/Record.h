@@ -14,6 +14,7 @@
 // what a change replaces is moved out and released after the lock.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -29,6 +30,20 @@
 namespace ZOR::Pfw {
 
 enum class RecordKind { Plain, Container, GenericContainer, Model, Blob };
+
+// The lock of a record's values: held for a few instructions at a time, so one atomic
+// exchange to take it and a store to give it back; a waiter yields its time slice.
+class DataLock {
+  public:
+    void lock() noexcept {
+        while (m_held.exchange(true, std::memory_order_acquire))
+            while (m_held.load(std::memory_order_relaxed)) std::this_thread::yield();
+    }
+    void unlock() noexcept { m_held.store(false, std::memory_order_release); }
+
+  private:
+    std::atomic<bool> m_held{false};
+};
 
 // A counted reference to a record, for the framework's own use.
 class RecordRef {
@@ -404,7 +419,7 @@ class Record final : public CAE::IDynamicPersistentObjectInterface,
     bool m_genericFlag = false;
 
     // Guarded by m_data.
-    std::mutex m_data;
+    DataLock m_data;
     std::vector<Attribute> m_attributes;
     std::unordered_map<ZORUString, std::size_t, UStringHash> m_attributeIndex;
     std::vector<ZORUInt64> m_setFlags;

@@ -135,6 +135,15 @@ ZORResult_19_0 Record::storeValue(const ZORUString& key, Value&& value, Value& o
 
 template <class T>
 ZORResult_19_0 Record::setScalar(const ZORUString& key, const T& value) {
+    {
+        // A value of the same type is overwritten in place: nothing foreign is let go.
+        std::lock_guard lock(m_data);
+        if (auto it = m_attributeIndex.find(key); it != m_attributeIndex.end())
+            if (T* held = std::get_if<T>(&m_attributes[it->second].value)) {
+                *held = value;
+                return {};
+            }
+    }
     Value old;
     return storeValue(key, Value(std::in_place_type<T>, value), old);
 }

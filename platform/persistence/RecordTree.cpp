@@ -517,7 +517,10 @@ ZORResult_19_0 Record::createBlob(const CAE::BlobRecord& record,
     return run("createBlob", [&] {
         RecordRef b = Record::create(
             m_model, {RecordKind::Blob, record.name, u"Simulation.Blob", u"Simulation::Blob"});
-        b->m_blobRecord = record;  // nobody else sees the blob yet
+        {
+            std::lock_guard data(b->m_data);
+            b->m_blobRecord = record;
+        }
         {
             std::lock_guard lock(m_model->structure);
             if (m_deleted) return refused("a deleted container takes no new blobs");

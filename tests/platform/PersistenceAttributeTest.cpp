@@ -185,7 +185,11 @@ TEST(RecordAttributes, AttributesNeverWrittenReadAsTheEmptyValue) {
 TEST(RecordAttributes, ATypedReadOfAnotherTypeFailsAndAWriteRetypes) {
     PfwModel m;
     const DynamicRef r = m.record(u"Proc");
+    ASSERT_TRUE(ok(r->setInt32Attribute(u"A", 2)));
     ASSERT_TRUE(ok(r->setInt32Attribute(u"A", 3)));
+    ZORInt32 i = 0;
+    EXPECT_TRUE(ok(r->getInt32Attribute(u"A", i)));
+    EXPECT_EQ(i, 3);
     ZORUString s(u"kept");
     ZORInt64 wide = 11;
     EXPECT_TRUE(fails(r->getStringAttribute(u"A", s), CAE::kTypeMismatch));

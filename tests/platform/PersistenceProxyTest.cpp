@@ -1,9 +1,10 @@
-// The object attached to a record, held without keeping it alive; the seam through which
-// tests make the framework's calls fail and see their order.
+// The object attached to a record, held without keeping it alive; the seams through which
+// tests make the framework's calls fail, see their order and read standard output.
 #include "PfwTestSupport.h"
 #include "support/CoreWeakService.h"
 #include "support/CountingService.h"
 #include "support/PfwCallHooks.h"
+#include "support/PfwOutputCapture.h"
 
 using namespace ZOR;
 using namespace ZOR::Test;
@@ -85,6 +86,21 @@ TEST(CallHooks, CallsAreSeenInTheOrderTheyRun) {
               (std::vector<std::string>{"setInt32Attribute", "setAttributeSetFlag",
                                         "getAttributeSetFlag"}));
     EXPECT_EQ(hooks.calls().back(), (HostCallRecorder::Call{"getName", m.root->getInstanceID()}));
+}
+
+TEST(OutputCapture, TakesWhatIsWrittenToStandardOutputAndGivesItBack) {
+    std::streambuf* before = std::cout.rdbuf();
+    {
+        OutputCapture out;
+        std::cout << "KAM: first" << std::endl
+                  << "KAM: second\n"
+                  << "partial" << std::flush;
+        EXPECT_EQ(out.lines(), (std::vector<std::string>{"KAM: first", "KAM: second"}));
+        EXPECT_EQ(out.text(), "KAM: first\nKAM: second\npartial");
+        out.clear();
+        EXPECT_TRUE(out.text().empty());
+    }
+    EXPECT_EQ(std::cout.rdbuf(), before);
 }
 
 }  // namespace
