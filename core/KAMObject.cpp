@@ -1,0 +1,412 @@
+#include "core/KAMObject.h"
+
+#include <ZOR/KAM/IKAMCoreAccessorInterface.h>
+#include <ZOR/KAM/IKAMProxyCacheInterface.h>
+#include <ZOR/KAM/IKAMStatusInterface.h>
+#include <ZOR/PersistenceFW/CAEData/IModelInterface.h>
+#include <ZOR/ZORStringUtility.h>
+
+#include "binding/Marshalling.h"
+#include "binding/TypeCodes.h"
+#include "core/Errors.h"
+#include "core/Narrow.h"
+#include "core/Trace.h"
+// Last: the type registry's exception is registered after the common ones.
+#include "binding/TypeRegistryExceptionRegistration.h"
+
+namespace ZOR::KAM {
+namespace {
+
+using PersistenceFW::CAEData::IModelInterface;
+using PersistenceFW::CAEData::IPersistentObjectInterface;
+
+// The flags that hold each state, and the name its trace line carries.
+struct StateFlags {
+    bool flag0, flag1, flag3;
+    const char16_t* name;
+};
+constexpr StateFlags kStates[] = {
+    {false, false, false, u"STALE"}, {true, false, false, u"UPTODATE"},
+    {false, true, false, u"BROKEN"}, {true, true, false, u"QUEUED"},
+    {true, true, true, u"WAITING"},
+};
+constexpr ZORUInt16 kStateFlag0 = 0;
+constexpr ZORUInt16 kStateFlag1 = 1;
+constexpr ZORUInt16 kMarkFlag = 2;
+constexpr ZORUInt16 kStateFlag3 = 3;
+
+constexpr ZORUInt64 kRevisionLimit = 0x7FFFFFFF;
+constexpr ZORUInt32 kUnsetRevision = 0xFFFFFFFF;
+
+[[noreturn]] void throwNullInput(const char* what) {
+    throwUserError(u"KAMObject::KAMObject(): Invalid Input! The reference to the " +
+                   ZORUString::fromUTF8(what) + u" is null");
+}
+
+bool holdsInterface(const ZORAny_19_0& value) {
+    const ZORTypeCode_19_0 type = value.getType();
+    return type && type->getKind() == tk_interface;
+}
+
+// The service an interface value holds, counted for the caller.
+ZORIService serviceIn(const ZORAny_19_0& value) {
+    ZORIService service;
+    value.extractAs(value.getType(), [&](const ZORMarshaller_19_0& stream, const ZORUInt8*& at) {
+        ZORIServiceInterface* held = nullptr;
+        stream.extractInterface(&held, at);
+        service = ZORIService(held);
+    });
+    return service;
+}
+
+ZORAny_19_0 interfaceValue(const ZORTypeCode_19_0& type, const ZORIService& service) {
+    ZORAny_19_0 value;
+    value.insertAs(
+        type, [&](ZORMarshaller_19_0& stream) { stream.insertInterface(service.getService()); });
+    return value;
+}
+
+bool readFlag(const PersistentRecord& record, ZORUInt16 index) {
+    bool value = false;
+    return record->getFlag(index, value).isOk() && value;
+}
+
+}  // namespace
+
+KAMObject::KAMObject(ZORIQuorvelServiceAccess* owner,
+                     const ZORSmartPointer<IKAMObjectManagerInterface>& manager,
+                     const PersistentRecord& record, ZORInt32 mode, bool attachProxy)
+    : m_owner(owner), m_manager(manager), m_record(record) {
+    if (!m_owner) throwNullInput("owning tie");
+    if (!m_manager) throwNullInput("object manager");
+    if (!m_record) throwNullInput("PFW object");
+    m_traceLevel = m_manager->getTraceLevel();
+    construct(mode, attachProxy);
+}
+
+void KAMObject::construct(ZORInt32 mode, bool attachProxy) {
+    const char* const operation = "KAMObject::KAMObject";
+    const auto core = coreView<IKAMCoreAccessorInterface>(operation);
+    bool attached = false;
+    try {
+        if (attachProxy && core->isProxyAttachEnabled()) {
+            ZORIService tie = m_owner->getZORIService();
+            checkResult(m_record->setKAMProxy(tie));
+            attached = true;
+            // The record holds the tie weakly. The reference of `tie` is handed on rather than
+            // released: the attach query makes the tie's framework part give it back.
+            if (ZORIServiceInterface* service = tie.getService()) {
+                tie.forgetReference();
+                void* unused = nullptr;
+                service->getInterface(kAttachId, &unused);
+            }
+        }
+
+        bool first = false;
+        bool second = false;
+        checkResult(core->getTypeOptions(getTypeName(), first, second));
+        if (first) m_record->onProxyCreated();
+        if (second && mode == 0) {
+            const auto status = coreView<IKAMStatusInterface>(operation);
+            if (status->notifyObjectCreated()) checkResult(m_record->initializeNew());
+        }
+    } catch (...) {
+        // No record may keep pointing at an object that is never made.
+        if (attached) m_record->setKAMProxy(ZORIService());
+        throw;
+    }
+}
+
+KAMObject::~KAMObject() {
+    m_changeEntries.reset();
+    m_manager.reset();
+    if (m_record) {
+        // A destructor raises nothing; a detach the framework refuses is dropped.
+        try {
+            m_record->setKAMProxy(ZORIService());
+        } catch (...) {
+        }
+    }
+    m_dynamicRecord.reset();
+    m_record.reset();
+}
+
+void KAMObject::preURRefresh() {
+    if (m_traceLevel > 100)
+        traceLine("KAMObject::preURRefresh() was called before undo/redo on a ", getTypeName(),
+                  " object");
+}
+
+void KAMObject::postURRefresh() {
+    if (m_traceLevel > 100)
+        traceLine("KAMObject::postURRefresh() was called after undo/redo on a ", getTypeName(),
+                  " object");
+}
+
+ZORResult_19_0 KAMObject::submitRecord(const ZORSmartPointer<IRecordTargetInterface>& target,
+                                       ZORInt64 value) {
+    if (!target)
+        throwUserError(
+            u"KAMObject::submitRecord(): Invalid Input! The reference to the target is "
+            u"null");
+    ZORResult_19_0 result;
+    const ZORSequence<ZORSmartPointer<IKAMObjectInterface>> objects;
+    target->acceptRecord(result, m_record, objects, value);
+    return result;
+}
+
+void KAMObject::beforeRelease() {}
+
+const PersistentRecord& KAMObject::requireRecord(const char* operation) const {
+    if (!m_record)
+        throwUserError(ZORUString::fromUTF8(operation) +
+                       u"() was invoked on a KAM object that no longer holds its PFW object.");
+    return m_record;
+}
+
+PersistentRecord KAMObject::modelRecord(const char* operation) const {
+    PersistentRecord model;
+    checkResult(requireRecord(operation)->getModel(model));
+    if (!model)
+        throwUserError(ZORUString::fromUTF8(operation) + u"(): The PFW object has no model.");
+    return model;
+}
+
+ZORSmartPointer<IKAMObjectInterface> KAMObject::self() const {
+    return ZORSmartPointer<IKAMObjectInterface>(m_owner->getZORIService());
+}
+
+ZORSmartPointer<IKAMObjectFactoryInterface> KAMObject::objectFactory(const char* operation) const {
+    ZORSmartPointer<IKAMObjectFactoryInterface> factory;
+    if (m_manager) factory = m_manager->getObjectFactory();
+    if (!factory)
+        throwUserError(ZORUString::fromUTF8(operation) +
+                       u"(): The object manager has no object factory.");
+    return factory;
+}
+
+ZORIService KAMObject::objectOver(const ZORIService& record) const {
+    if (!record || !m_manager) return {};
+    const auto factory = m_manager->getObjectFactory();
+    return factory ? factory->getKAMObject(record) : ZORIService();
+}
+
+ZORSmartPointer<IKAMObjectInterface> KAMObject::toKAMObject(const PersistentRecord& record) {
+    return ZORSmartPointer<IKAMObjectInterface>(objectOver(record));
+}
+
+ZORUString KAMObject::getTypeName() {
+    return m_manager ? m_manager->getTypeName() : ZORUString();
+}
+
+ZORUString KAMObject::getInterfaceName() {
+    return m_manager ? m_manager->getObjectInterfaceName() : ZORUString();
+}
+
+ZORUUID KAMObject::getGUID() {
+    ZORUUID guid;
+    if (!m_record || !m_record->getGUID(guid).isOk()) return {};
+    return guid;
+}
+
+ZORUInt64 KAMObject::getOID() {
+    ZORUInt64 oid = 0;
+    if (!m_record || !m_record->getOID(oid).isOk()) return 0;
+    return oid;
+}
+
+ZORUInt64 KAMObject::getTimeStamp() {
+    ZORUInt64 stamp = 0;
+    if (!m_record || !m_record->getTimeStamp(stamp).isOk()) return 0;
+    return stamp;
+}
+
+ZORUInt32 KAMObject::getTypeID() {
+    ZORUInt32 typeId = 0;
+    checkResult(requireRecord("KAMObject::getTypeID")->getTypeID(typeId));
+    return typeId;
+}
+
+ZORSmartPointer<IKAMModelInterface> KAMObject::getModel() {
+    return ZORSmartPointer<IKAMModelInterface>(objectOver(modelRecord("KAMObject::getModel")));
+}
+
+ZORUString KAMObject::getModelPath() {
+    const ZORSmartPointer<IModelInterface> model(modelRecord("KAMObject::getModelPath"));
+    ZORUString name, fileName, directory;
+    checkResult(model->getModelDirectory(name, fileName, directory));
+    directory.findAndReplace(u"\\", u"/");
+    return directory;
+}
+
+void KAMObject::updateTimeStamp() {
+    if (m_record) checkResult(m_record->updateTimeStamp());
+}
+
+bool KAMObject::compare(const ZORSmartPointer<IKAMObjectInterface>& other) {
+    if (!m_record || !other) return false;
+    bool same = false;
+    return m_record->compare(other->getPFWObject(), same).isOk() && same;
+}
+
+ZORInt32 KAMObject::compareGUIDs(const ZORUUID& a, const ZORUUID& b) {
+    if (a == ZORUUID{} && b == ZORUUID{}) return m_owner->compareReferenceCount(0);
+    return a < b ? -1 : (a == b ? 0 : 1);
+}
+
+ZORSmartPointer<IKAMObjectInterface> KAMObject::updateProxyCache(const ZORUUID& guid) {
+    const char* const operation = "KAMObject::updateProxyCache";
+    if (m_manager->isProxyCacheEnabled()) {
+        const ZORIService cached = coreView<IKAMProxyCacheInterface>(operation)->findProxy(guid);
+        if (cached) return ZORSmartPointer<IKAMObjectInterface>(cached);
+    }
+    PersistentRecord found;
+    checkResult(requireRecord(operation)->findObjectByGUID(guid, found));
+    return toKAMObject(found);
+}
+
+bool KAMObject::isWorkingSetObject() {
+    if (!m_record)
+        throwUserError(
+            u"KAMObject::isWorkingSetObject() was invoked on an invalid KAM proxy! This KAM object "
+            u"does not point to a valid PFW object and hence this method cannot determine the "
+            u"nature of this object.");
+    bool inWorkingSet = false;
+    checkResult(m_record->isWorkingSetObject(inWorkingSet));
+    return inWorkingSet;
+}
+
+ZORResult_19_0 KAMObject::performAction(const std::string& /*action*/,
+                                        const ZORSequence<ZORAny_19_0>& /*arguments*/,
+                                        ZORSequence<ZORAny_19_0>& /*results*/,
+                                        ZORInt32 /*options*/) {
+    return {};
+}
+
+// Tags --------------------------------------------------------------------------------------
+
+// A stored record becomes its object of the object model (empty when it has none); other
+// values are answered unchanged. Raises nothing of its own.
+ZORAny_19_0 KAMObject::tagForClients(const ZORAny_19_0& stored) const {
+    if (!holdsInterface(stored)) return stored;
+    PersistentRecord record;
+    stored >>= record;
+    return interfaceValue(getInterfaceTC<IKAMObjectInterface>(),
+                          narrowQuietly<IKAMObjectInterface>(objectOver(record)));
+}
+
+ZORAny_19_0 KAMObject::getTag(const ZORUString& tag) {
+    ZORAny_19_0 value;
+    checkResult(requireRecord("KAMObject::getTag")->getTag(tag, value));
+    return tagForClients(value);
+}
+
+void KAMObject::getTags(ZORSequence<ZORUString>& names, ZORSequence<ZORAny_19_0>& values) {
+    ZORSequence<ZORAny_19_0> stored;
+    checkResult(requireRecord("KAMObject::getTags")->getTags(names, stored));
+    for (const ZORAny_19_0& value : stored) values.append(tagForClients(value));
+}
+
+void KAMObject::setTag(const ZORUString& tag, const ZORAny_19_0& value) {
+    const PersistentRecord& record = requireRecord("KAMObject::setTag");
+    ZORAny_19_0 stored;
+    if (!value.isEmpty() && !holdsInterface(value)) {
+        stored = value;
+    } else if (!value.isEmpty()) {
+        const ZORIService service = serviceIn(value);
+        PersistentRecord target = narrowQuietly<IPersistentObjectInterface>(service);
+        if (!target) {
+            if (const auto kamObject = narrowQuietly<IKAMObjectInterface>(service))
+                target = kamObject->getPersistentObject();
+        }
+        if (!target)
+            throwUserError(u"Unsupported interface type of ",
+                           StringUtility::baseStringUtilityInstance_19_0().uStringFromString(
+                               value.getType()->getName(), true),
+                           u"in setAttribute", {}, {});
+        stored = interfaceValue(getTC<IPersistentObjectInterface>(), target);
+    }
+    checkResult(record->setTag(tag, stored, false));
+}
+
+void KAMObject::removeTag(const ZORUString& tag) {
+    checkResult(requireRecord("KAMObject::removeTag")->removeTag(tag));
+}
+
+// State, mark and revision ------------------------------------------------------------------
+
+ZORInt32 KAMObject::getState() {
+    const PersistentRecord& record = requireRecord("KAMObject::getState");
+    const bool flag0 = readFlag(record, kStateFlag0);
+    const bool flag1 = readFlag(record, kStateFlag1);
+    const bool flag3 = readFlag(record, kStateFlag3);
+    if (flag0 && flag1) return flag3 ? State::WAITING : State::QUEUED;
+    if (flag0) return State::UPTODATE;
+    if (flag1) return State::BROKEN;
+    return State::STALE;
+}
+
+void KAMObject::writeState(ZORInt32 state) {
+    const StateFlags& flags = kStates[state];
+    m_record->setFlag(kStateFlag0, flags.flag0);
+    m_record->setFlag(kStateFlag1, flags.flag1);
+    m_record->setFlag(kStateFlag3, flags.flag3);
+}
+
+void KAMObject::internal_setState(ZORInt32 state) {
+    const char* const operation = "KAMObject::internal_setState";
+    requireRecord(operation);
+    const auto dependencyManager = coreView<IKAMDependencyManagerInterface>(operation);
+    const ZORInt32 written =
+        state >= State::STALE && state <= State::QUEUED ? state : State::WAITING;
+    writeState(written);
+    dependencyManager->trace(self(), u"    internal_setState() called. Setting state to " +
+                                         ZORUString(kStates[written].name) + u" on ");
+}
+
+void KAMObject::setBrokenState() {
+    const char* const operation = "KAMObject::setBrokenState";
+    requireRecord(operation);
+    const auto dependencyManager = coreView<IKAMDependencyManagerInterface>(operation);
+    const auto object = self();
+    if (!dependencyManager->canSetBroken(object)) return;
+    writeState(State::BROKEN);
+    dependencyManager->trace(object, u"setBrokenState() called. Setting state to BROKEN on ");
+}
+
+void KAMObject::setStaleState() {
+    const char* const operation = "KAMObject::setStaleState";
+    requireRecord(operation);
+    writeState(State::STALE);
+    coreView<IKAMDependencyManagerInterface>(operation)->trace(
+        self(), u"setStaleState() called. Setting state to STALE on ");
+}
+
+void KAMObject::setMarked() {
+    requireRecord("KAMObject::setMarked")->setFlag(kMarkFlag, true);
+}
+
+void KAMObject::clearMarked() {
+    requireRecord("KAMObject::clearMarked")->setFlag(kMarkFlag, false);
+}
+
+bool KAMObject::isMarked() {
+    return readFlag(requireRecord("KAMObject::isMarked"), kMarkFlag);
+}
+
+ZORUInt32 KAMObject::getRevision() {
+    ZORUInt32 revision = 0;
+    checkResult(requireRecord("KAMObject::getRevision")->getRevision(revision));
+    return revision == kUnsetRevision ? 0 : revision;
+}
+
+void KAMObject::setRevision(ZORUInt64 revision) {
+    if (revision > kRevisionLimit)
+        throwUserError(
+            u"Cannot set a revision number bigger than 2,147,483,647. The system only holds a "
+            u"signed 32bit integer for the revision number.");
+    checkResult(
+        requireRecord("KAMObject::setRevision")->setRevision(static_cast<ZORUInt32>(revision)));
+}
+
+}  // namespace ZOR::KAM

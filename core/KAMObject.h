@@ -1,0 +1,155 @@
+// The base of every persistent object the component publishes: one object over one
+// persistent record, owned by one tie and knowing the manager of its type. Everything that
+// persists (state, mark, revision, tags, time stamp) lives in the record; the object keeps
+// only its links, a trace level, its change entries and a trash-bin mark.
+//
+// State. Three flags of the record (0, 1 and 3) hold it; flag 2 is the mark.
+//   STALE 0, UPTODATE 1, BROKEN 2, QUEUED 3, WAITING 4.
+//
+// An object whose record was released (the release events of its tie) answers the
+// neutral getters with their empty values; every other operation that needs the record
+// raises a user error that names the operation.
+#pragma once
+
+#include <ZOR/KAM/IKAMChangeEntryInterface.h>
+#include <ZOR/KAM/IKAMDependencyManagerInterface.h>
+#include <ZOR/KAM/IKAMObjectFactoryInterface.h>
+#include <ZOR/KAM/IKAMObjectInterface.h>
+#include <ZOR/KAM/IKAMObjectManagerInterface.h>
+#include <ZOR/KAM/IRecordTargetInterface.h>
+#include <ZOR/KAM/KAMPlainInterfaces.h>
+#include <ZOR/KAM/ZORIQuorvelServiceAccess.h>
+#include <ZOR/PersistenceFW/CAEData/IDynamicPersistentObjectInterface.h>
+#include <ZOR/PersistenceFW/CAEData/IPersistentObjectInterface.h>
+#include <ZOR/ZORAny.h>
+#include <ZOR/ZORResult.h>
+#include <ZOR/ZORSequence.h>
+#include <ZOR/ZORSmartPointer.h>
+
+#include <memory>
+#include <string>
+
+namespace ZOR::KAM {
+
+using PersistentRecord = ZORSmartPointer<PersistenceFW::CAEData::IPersistentObjectInterface>;
+using DynamicRecord = ZORSmartPointer<PersistenceFW::CAEData::IDynamicPersistentObjectInterface>;
+using ChangeEntryList = ZORSequence<ZORSmartPointer<IKAMChangeEntryInterface>>;
+
+// The interface query an object sends its tie once it has attached the tie to its record.
+// The tie's framework part answers it by giving back the one reference the object added.
+inline constexpr ZORUUID kAttachId{0x502ec472598d3022ULL, 0x86436f0150af342eULL};
+
+namespace State {
+inline constexpr ZORInt32 STALE = 0;
+inline constexpr ZORInt32 UPTODATE = 1;
+inline constexpr ZORInt32 BROKEN = 2;
+inline constexpr ZORInt32 QUEUED = 3;
+inline constexpr ZORInt32 WAITING = 4;
+}  // namespace State
+
+class KAMObject {
+  public:
+    // mode: 0 the record was just created, 1 wrapped, 2 opened by name. With attachProxy
+    // (and the core's attach switch on) the object attaches its tie to the record.
+    KAMObject(ZORIQuorvelServiceAccess* owner,
+              const ZORSmartPointer<IKAMObjectManagerInterface>& manager,
+              const PersistentRecord& record, ZORInt32 mode, bool attachProxy);
+    KAMObject(const KAMObject&) = delete;
+    KAMObject& operator=(const KAMObject&) = delete;
+
+    virtual ~KAMObject();
+    // The hooks around undo and redo: trace lines only, above level 100.
+    virtual void preURRefresh();
+    virtual void postURRefresh();
+    // Hands the record to target with an empty object list; answers target's result.
+    virtual ZORResult_19_0 submitRecord(const ZORSmartPointer<IRecordTargetInterface>& target,
+                                        ZORInt64 value);
+    // Called before the object lets go of its record on a release event; does nothing.
+    virtual void beforeRelease();
+
+    // Identity.
+    ZORUString getTypeName();
+    ZORUString getInterfaceName();
+    ZORUUID getGUID();
+    ZORUInt64 getOID();
+    ZORUInt32 getTypeID();
+    PersistentRecord getPFWObject() const { return m_record; }
+    PersistentRecord getPersistentObject() const { return m_record; }
+    ZORSmartPointer<IKAMObjectManagerInterface> getObjectManager() const { return m_manager; }
+    ZORSmartPointer<IKAMModelInterface> getModel();
+    ZORUString getModelPath();
+    ZORUInt64 getTimeStamp();
+    void updateTimeStamp();
+    bool compare(const ZORSmartPointer<IKAMObjectInterface>& other);
+    // -1, 0 or 1 by the unsigned halves; for two zero UUIDs the tie's reference count.
+    ZORInt32 compareGUIDs(const ZORUUID& a, const ZORUUID& b);
+    ZORSmartPointer<IKAMObjectInterface> updateProxyCache(const ZORUUID& guid);
+    bool isExtensionObject() { return false; }
+    bool isWorkingSetObject();
+    bool isValidIndex(ZORInt32 value) { return value >= 0; }
+    ZORResult_19_0 performAction(const std::string& action,
+                                 const ZORSequence<ZORAny_19_0>& arguments,
+                                 ZORSequence<ZORAny_19_0>& results, ZORInt32 options);
+
+    void setTraceLevel(ZORInt64 level) { m_traceLevel = level; }
+    ZORInt64 getTraceLevel() const { return m_traceLevel; }
+    bool isInTrashBin() const { return m_inTrashBin; }
+    void setInTrashBin(bool inTrashBin) { m_inTrashBin = inTrashBin; }
+
+    // Tags. Objects of the object model are stored as their records and read back as
+    // objects again.
+    ZORAny_19_0 getTag(const ZORUString& tag);
+    void setTag(const ZORUString& tag, const ZORAny_19_0& value);
+    void removeTag(const ZORUString& tag);
+    // names is replaced by the record's tag names; the values are appended.
+    void getTags(ZORSequence<ZORUString>& names, ZORSequence<ZORAny_19_0>& values);
+
+    // State, mark and revision, kept in the record.
+    ZORInt32 getState();
+    void internal_setState(ZORInt32 state);
+    void setBrokenState();
+    void setStaleState();
+    void setMarked();
+    void clearMarked();
+    bool isMarked();
+    ZORUInt32 getRevision();
+    // Values above 2,147,483,647 are refused.
+    void setRevision(ZORUInt64 revision);
+
+    // The object of the object model over record (of any component), through the manager's
+    // object factory; empty when there is none.
+    ZORSmartPointer<IKAMObjectInterface> toKAMObject(const PersistentRecord& record);
+
+  protected:
+    // The record, or a user error naming the operation when it has been released.
+    const PersistentRecord& requireRecord(const char* operation) const;
+    // The record's model (its root record); raises when it cannot be read.
+    PersistentRecord modelRecord(const char* operation) const;
+    // The object as its clients see it: the tie's own service narrowed to IKAMObjectInterface.
+    ZORSmartPointer<IKAMObjectInterface> self() const;
+    // The manager's object factory (the core service); a user error naming the operation
+    // when the manager has none.
+    ZORSmartPointer<IKAMObjectFactoryInterface> objectFactory(const char* operation) const;
+    // The core service seen through one of its views, by the raising checked cast.
+    template <class I>
+    ZORSmartPointer<I> coreView(const char* operation) const {
+        return ZORSmartPointer<I>(objectFactory(operation));
+    }
+    // What the object factory answers for record (any view of it); empty for none.
+    ZORIService objectOver(const ZORIService& record) const;
+
+    ZORIQuorvelServiceAccess* const m_owner;  // not counted: the tie owns this object
+    ZORSmartPointer<IKAMObjectManagerInterface> m_manager;
+    PersistentRecord m_record;
+    DynamicRecord m_dynamicRecord;  // filled by KAMDynamicObject
+    ZORInt64 m_traceLevel = 0;
+    std::unique_ptr<ChangeEntryList> m_changeEntries;
+    bool m_inTrashBin = false;
+
+  private:
+    void construct(ZORInt32 mode, bool attachProxy);
+    void writeState(ZORInt32 state);
+    ZORAny_19_0 tagForClients(const ZORAny_19_0& stored) const;
+};
+
+}  // namespace ZOR::KAM
