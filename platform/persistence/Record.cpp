@@ -224,11 +224,15 @@ ZORResult_19_0 Record::setTag(const ZORUString& tag, const ZORAny_19_0& value, b
 
 ZORResult_19_0 Record::getTag(const ZORUString& tag, ZORAny_19_0& value) {
     return run("getTag", [&] {
-        std::lock_guard lock(m_data);
-        auto it = std::find_if(m_tags.begin(), m_tags.end(),
-                               [&](const auto& t) { return t.first == tag; });
-        if (it == m_tags.end()) return failure(CAE::kNotFound, "no tag " + toUtf8(tag));
-        valueToAny(it->second, value);
+        ZORAny_19_0 result;
+        {
+            std::lock_guard lock(m_data);
+            auto it = std::find_if(m_tags.begin(), m_tags.end(),
+                                   [&](const auto& t) { return t.first == tag; });
+            if (it == m_tags.end()) return failure(CAE::kNotFound, "no tag " + toUtf8(tag));
+            valueToAny(it->second, result);
+        }
+        value = std::move(result);  // what the caller held goes after the lock
         return ZORResult_19_0();
     });
 }

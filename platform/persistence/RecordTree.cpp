@@ -184,19 +184,19 @@ ZORResult_19_0 Record::getRelatedList(CAE::PersistentObjectSequence& related,
 }
 
 ZORResult_19_0 Record::getRelatedObjects(CAE::PersistentObjectSequence& related) {
-    return getRelatedObjectsOfKind(0, related);
+    return gather("getRelatedObjects", related, [&](CAE::PersistentObjectSequence& list) {
+        for (const Link& l : liveLinks())
+            if (PersistentRef target = l.other.lockReference()) list.append(std::move(target));
+    });
 }
 
 ZORResult_19_0 Record::getRelatedObjectsOfKind(ZORUInt32 kind,
                                                CAE::PersistentObjectSequence& related) {
-    // Kind 0 is no type's ID: it stands for every link target.
-    return gather(kind == 0 ? "getRelatedObjects" : "getRelatedObjectsOfKind", related,
-                  [&](CAE::PersistentObjectSequence& list) {
-                      for (const Link& l : liveLinks())
-                          if (RecordRef target = l.other.lock();
-                              target && (kind == 0 || target->m_typeId == kind))
-                              list.append(target->persistentRef());
-                  });
+    return gather("getRelatedObjectsOfKind", related, [&](CAE::PersistentObjectSequence& list) {
+        for (const Link& l : liveLinks())
+            if (RecordRef target = l.other.lock(); target && target->m_typeId == kind)
+                list.append(target->persistentRef());
+    });
 }
 
 ZORResult_19_0 Record::reParent(const ZORSmartPointer<CAE::IContainerInterface>& newParent) {

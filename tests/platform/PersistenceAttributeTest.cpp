@@ -4,24 +4,13 @@
 
 #include "PfwTestSupport.h"
 #include "support/CountingService.h"
+#include "support/PfwArrays.h"
 
 using namespace ZOR;
 using namespace ZOR::Test;
 using Util::Units::FloatValue;
 
 namespace {
-
-template <class T>
-ZORDynamicArray<T> array(std::initializer_list<T> values) {
-    T* data = new T[values.size()];
-    std::copy(values.begin(), values.end(), data);
-    return ZORDynamicArray<T>(data, values.size(), &deleteElementArray<T>, {});
-}
-
-template <class T>
-std::vector<T> arrayElements(const ZORDynamicArray<T>& a) {
-    return std::vector<T>(a.data(), a.data() + a.elementCount());
-}
 
 // One value kind: how to write a sample value under a key and how to check that it reads
 // back.
@@ -72,34 +61,32 @@ std::vector<ValueKind> valueKinds(const PfwModel& m) {
          }},
         {"int32 array",
          [](auto& r, auto& k) {
-             return r->setInt32ArrayAttribute(k, array({4, 5, 6}));
+             return r->setInt32ArrayAttribute(k, arrayOf({4, 5, 6}));
          },
          [](auto& r, auto& k) {
              ZORDynamicArray<ZORInt32> a;
              if (auto res = ok(r->getInt32ArrayAttribute(k, a)); !res) return res;
-             return arrayElements(a) == std::vector<ZORInt32>{4, 5, 6}
-                        ? ::testing::AssertionSuccess()
-                        : ::testing::AssertionFailure();
+             return elementsOf(a) == std::vector<ZORInt32>{4, 5, 6} ? ::testing::AssertionSuccess()
+                                                                    : ::testing::AssertionFailure();
          }},
         {"bool array",
          [](auto& r, auto& k) {
-             return r->setBoolArrayAttribute(k, array({true, false}));
+             return r->setBoolArrayAttribute(k, arrayOf({true, false}));
          },
          [](auto& r, auto& k) {
              ZORDynamicArray<ZORBool> a;
              if (auto res = ok(r->getBoolArrayAttribute(k, a)); !res) return res;
-             return arrayElements(a) == std::vector<ZORBool>{true, false}
+             return elementsOf(a) == std::vector<ZORBool>{true, false}
                         ? ::testing::AssertionSuccess()
                         : ::testing::AssertionFailure();
          }},
         {"unit value array",
-         [unit](auto& r, auto& k) { return r->setFloatValueArrayAttribute(k, array({unit})); },
+         [unit](auto& r, auto& k) { return r->setFloatValueArrayAttribute(k, arrayOf({unit})); },
          [unit](auto& r, auto& k) {
              ZORDynamicArray<FloatValue> a;
              if (auto res = ok(r->getFloatValueArrayAttribute(k, a)); !res) return res;
-             return arrayElements(a) == std::vector<FloatValue>{unit}
-                        ? ::testing::AssertionSuccess()
-                        : ::testing::AssertionFailure();
+             return elementsOf(a) == std::vector<FloatValue>{unit} ? ::testing::AssertionSuccess()
+                                                                   : ::testing::AssertionFailure();
          }},
         {"reference",
          [target](auto& r, auto& k) { return r->setObjectReferenceAttribute(k, target); },
@@ -112,12 +99,12 @@ std::vector<ValueKind> valueKinds(const PfwModel& m) {
         {"reference array",
          [target](auto& r, auto& k) {
              return r->setObjectReferenceArrayAttribute(k,
-                                                        array({target, PersistentRef(), target}));
+                                                        arrayOf({target, PersistentRef(), target}));
          },
          [target](auto& r, auto& k) {
              CAE::PersistentObjectArray a;
              if (auto res = ok(r->getObjectReferenceArrayAttribute(k, a)); !res) return res;
-             const auto e = arrayElements(a);
+             const auto e = elementsOf(a);
              return e.size() == 3 && e[0].get() == target.get() && e[1].isEmpty() &&
                             e[2].get() == target.get()
                         ? ::testing::AssertionSuccess()
@@ -163,7 +150,7 @@ TEST(RecordAttributes, AttributesNeverWrittenReadAsTheEmptyValue) {
     ZORInt32 i = 9;
     ZORUString s(u"old");
     FloatValue f{1, 2, 3, 4.0};
-    ZORDynamicArray<ZORInt32> a = array({1});
+    ZORDynamicArray<ZORInt32> a = arrayOf({1});
     PersistentRef ref = m.record(u"Other");
     EXPECT_TRUE(ok(r->getBoolAttribute(u"None", b)));
     EXPECT_TRUE(ok(r->getInt32Attribute(u"None", i)));
@@ -212,7 +199,7 @@ TEST(RecordAttributes, ArraysKeepBothDimensions) {
     ASSERT_TRUE(ok(r->getInt32ArrayAttribute(u"Grid", back)));
     EXPECT_EQ(back.length(), 3u);
     EXPECT_EQ(back.dim2(), 2u);
-    EXPECT_EQ(arrayElements(back), (std::vector<ZORInt32>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(elementsOf(back), (std::vector<ZORInt32>{1, 2, 3, 4, 5, 6}));
 
     // Dimensions whose product does not fit 64 bits cannot describe any buffer.
     ZORInt32 one = 1;
@@ -235,9 +222,9 @@ TEST(RecordAttributes, GenericReadsCarryTheTypeOfWhatWasWritten) {
     ASSERT_TRUE(ok(r->setUInt64Attribute(u"UInt64", 8)));
     ASSERT_TRUE(ok(r->setStringAttribute(u"String", u"s")));
     ASSERT_TRUE(ok(r->setFloatValueAttribute(u"Unit", FloatValue{1, 2, 3, 0.5})));
-    ASSERT_TRUE(ok(r->setReal64ArrayAttribute(u"Reals", array({1.5, 2.5}))));
+    ASSERT_TRUE(ok(r->setReal64ArrayAttribute(u"Reals", arrayOf({1.5, 2.5}))));
     ASSERT_TRUE(ok(r->setObjectReferenceAttribute(u"Ref", target)));
-    ASSERT_TRUE(ok(r->setObjectReferenceArrayAttribute(u"Refs", array({target}))));
+    ASSERT_TRUE(ok(r->setObjectReferenceArrayAttribute(u"Refs", arrayOf({target}))));
 
     const struct {
         const char16_t* key;
@@ -397,7 +384,7 @@ TEST(RecordAttributes, ReferencesDoNotKeepTheirTargetsAlive) {
         const DynamicRef target = m.record(u"Target");
         ASSERT_TRUE(ok(r->setObjectReferenceAttribute(u"Ref", target)));
         ASSERT_TRUE(
-            ok(r->setObjectReferenceArrayAttribute(u"Refs", array<PersistentRef>({target}))));
+            ok(r->setObjectReferenceArrayAttribute(u"Refs", arrayOf<PersistentRef>({target}))));
         ASSERT_TRUE(ok(target->deleteObject()));
     }
     PersistentRef ref = r;
@@ -415,7 +402,7 @@ TEST(RecordAttributes, ReferencesOutsideTheModelAreRefused) {
     const PersistentRef elsewhere = other.record(u"Elsewhere");
     EXPECT_TRUE(fails(r->setObjectReferenceAttribute(u"Ref", elsewhere), CAE::kInvalidArgument));
     EXPECT_TRUE(
-        fails(r->setObjectReferenceArrayAttribute(u"Refs", array({PersistentRef(), elsewhere})),
+        fails(r->setObjectReferenceArrayAttribute(u"Refs", arrayOf({PersistentRef(), elsewhere})),
               CAE::kInvalidArgument));
     CountingService foreign;
     EXPECT_TRUE(fails(r->setAttributeValue(u"Ref", referenceValue(ZORIService(

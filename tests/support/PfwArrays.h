@@ -1,0 +1,25 @@
+// Framework arrays for tests: one made from a list of values, owning its buffer, and the
+// elements of one as a vector.
+#pragma once
+
+#include <ZOR/ZORDynamicArray.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
+namespace ZOR::Test {
+
+template <class T>
+ZORDynamicArray<T> arrayOf(std::initializer_list<T> values) {
+    T* data = new T[values.size()];
+    std::copy(values.begin(), values.end(), data);
+    return ZORDynamicArray<T>(data, values.size(), &deleteElementArray<T>, {});
+}
+
+template <class T>
+std::vector<T> elementsOf(const ZORDynamicArray<T>& a) {
+    return a.data() ? std::vector<T>(a.data(), a.data() + a.elementCount()) : std::vector<T>{};
+}
+
+}  // namespace ZOR::Test
