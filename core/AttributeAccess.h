@@ -97,6 +97,13 @@ ZOR_KAM_ATTRIBUTE_KIND(CAE::PersistentObjectArray, ObjectReferenceArrayAttribute
 #undef ZOR_KAM_ARRAY_KIND
 #undef ZOR_KAM_ATTRIBUTE_KIND
 
+// The arrays an object offers typed operations for, X(Name, Element), and those of them
+// that can be appended to.
+#define ZOR_KAM_VARIABLE_ARRAY_TYPES(X) \
+    X(Int32, ZORInt32)                  \
+    X(Int64, ZORInt64) X(Real64, ZORReal64) X(UInt8, ZORUInt8) X(UInt64, ZORUInt64)
+#define ZOR_KAM_APPENDABLE_ARRAY_TYPES(X) X(Int32, ZORInt32) X(Int64, ZORInt64) X(Real64, ZORReal64)
+
 // What an unset writes, and where a getter starts: 0, false, the empty text, a FloatValue of
 // zeros, an array without elements, the empty reference.
 template <class T>

@@ -7,7 +7,10 @@
 
 #include <ZOR/KAM/KAMPlainInterfaces.h>
 
+#include "core/AttributeAccess.h"
 #include "core/KAMObject.h"
+#include "core/PackedStringList.h"
+#include "core/References.h"
 
 namespace ZOR::KAM {
 
@@ -33,6 +36,124 @@ class KAMDynamicObject : public KAMObject {
     // The instance's display path and the segments from the record the instance shows down
     // to this object.
     ZORUString getDisplayNameRelativeTo(const ZORSmartPointer<IKAMInstanceInterface>& instance);
+
+    // Typed attributes, set flags, references and packed string lists. Each member is one
+    // use of its kind's operation over this object's dynamic view, trace level and type
+    // name; none of them touches a set flag except the three flag operations.
+#define ZOR_KAM_SCALAR_MEMBERS(Name, Type, In)                   \
+    Type get##Name##Attribute(const ZORUString& key) {           \
+        return KAM::getAttribute<Type>(attributes(), key);       \
+    }                                                            \
+    void set##Name##Attribute(const ZORUString& key, In value) { \
+        KAM::setAttribute<Type>(attributes(), key, value);       \
+    }
+    ZOR_PFW_SCALAR_ATTRIBUTE_TYPES(ZOR_KAM_SCALAR_MEMBERS)
+#undef ZOR_KAM_SCALAR_MEMBERS
+#define ZOR_KAM_ARRAY_MEMBERS(Name, Element)                                            \
+    ZORDynamicArray<Element> get##Name##VariableArrayAttribute(const ZORUString& key) { \
+        return KAM::getAttribute<ZORDynamicArray<Element>>(attributes(), key);          \
+    }                                                                                   \
+    void set##Name##VariableArrayAttribute(const ZORUString& key,                       \
+                                           const ZORDynamicArray<Element>& values) {    \
+        KAM::setAttribute(attributes(), key, values);                                   \
+    }
+    ZOR_KAM_VARIABLE_ARRAY_TYPES(ZOR_KAM_ARRAY_MEMBERS)
+#undef ZOR_KAM_ARRAY_MEMBERS
+#define ZOR_KAM_APPEND_MEMBER(Name, Element)                                         \
+    void addTo##Name##VariableArrayAttribute(const ZORUString& key, Element value) { \
+        KAM::appendToArrayAttribute<Element>(attributes(), key, value);              \
+    }
+    ZOR_KAM_APPENDABLE_ARRAY_TYPES(ZOR_KAM_APPEND_MEMBER)
+#undef ZOR_KAM_APPEND_MEMBER
+
+    void markAttributeSet(ZORUInt8 index) {
+        KAM::markAttributeSet(attributes(), index);
+    }
+    void clearAttributeSet(ZORUInt8 index) {
+        KAM::clearAttributeSet(attributes(), index);
+    }
+    bool isAttributeSet(ZORUInt8 index) {
+        return KAM::isAttributeSet(attributes(), index);
+    }
+
+    KAMObjectReference getObjectAttribute(const ZORUString& key) {
+        return KAM::getObjectAttribute(attributes(), key);
+    }
+    void setObjectAttribute(const ZORUString& key, KAMObjectReference object, bool keepBacklinks,
+                            ZORUInt64 linkKey) {
+        KAM::setObjectAttribute(attributes(), key, object, keepBacklinks, linkKey);
+    }
+    PersistentRecord getPersistentObjectAttribute(const ZORUString& key) {
+        return KAM::getPersistentObjectAttribute(attributes(), key);
+    }
+    void setPersistentObjectAttribute(const ZORUString& key, const PersistentRecord& record,
+                                      bool keepBacklinks, ZORUInt64 linkKey) {
+        KAM::setPersistentObjectAttribute(attributes(), key, record, keepBacklinks, linkKey);
+    }
+    CAE::PersistentObjectArray getPersistentObjectVariableArrayAttribute(const ZORUString& key) {
+        return KAM::getPersistentObjectVariableArrayAttribute(attributes(), key);
+    }
+    void setPersistentObjectVariableArrayAttribute(const ZORUString& key,
+                                                   const CAE::PersistentObjectArray& records,
+                                                   bool keepBacklinks, ZORUInt64 linkKey) {
+        KAM::setPersistentObjectVariableArrayAttribute(attributes(), key, records, keepBacklinks,
+                                                       linkKey);
+    }
+    void addToPersistentObjectVariableArrayAttribute(const ZORUString& key,
+                                                     const PersistentRecord& record,
+                                                     bool keepBacklinks, ZORUInt64 linkKey) {
+        KAM::addToPersistentObjectVariableArrayAttribute(attributes(), key, record, keepBacklinks,
+                                                         linkKey);
+    }
+    template <class T>
+    void addToObjectListAttribute(const ZORUString& key, const ZORSmartPointer<T>& object,
+                                  bool keepBacklinks, ZORUInt64 linkKey) {
+        KAM::addToObjectListAttribute(attributes(), key, object, keepBacklinks, linkKey);
+    }
+    template <class T>
+    void getObjectListAttribute(const ZORUString& key, ZORSequence<ZORSmartPointer<T>>& list) {
+        KAM::getObjectListAttribute(attributes(), key, list);
+    }
+    template <class T>
+    void setObjectListAttribute(const ZORUString& key, const ZORSequence<ZORSmartPointer<T>>& list,
+                                bool keepBacklinks, ZORUInt64 linkKey) {
+        KAM::setObjectListAttribute(attributes(), key, list, keepBacklinks, linkKey);
+    }
+
+    // The published reference operations: the backlink clean-up, the record's container and
+    // the object over it.
+    void cleanupBacklinks() {
+        KAM::cleanupBacklinks(attributes());
+    }
+    ZORSmartPointer<CAE::IContainerInterface> getContainer() {
+        return KAM::getContainer(attributes());
+    }
+    KAMObjectReference getContainerObject() {
+        return KAM::getContainerObject(attributes());
+    }
+
+    static void packStringList(const ZORSequence<ZORUString>& items, ZORUString& text,
+                               ZORDynamicArray<ZORInt32>& offsets,
+                               ZORDynamicArray<ZORInt32>& lengths) {
+        KAM::packStringList(items, text, offsets, lengths);
+    }
+    static ZORSequence<ZORUString> unpackStringList(const ZORUString& text,
+                                                    const ZORDynamicArray<ZORInt32>& offsets,
+                                                    const ZORDynamicArray<ZORInt32>& lengths) {
+        return KAM::unpackStringList(text, offsets, lengths);
+    }
+
+  private:
+    // What the attribute operations ask of this object: its type name only for a trace
+    // line, and the object-model objects over records through the manager's factory.
+    AttributeContext attributes() {
+        return AttributeContext(
+            m_dynamicRecord, m_traceLevel, this,
+            [](void* self) { return static_cast<KAMDynamicObject*>(self)->getTypeName(); },
+            [](void* self, const PersistentRecord& record) {
+                return static_cast<KAMDynamicObject*>(self)->toKAMObject(record);
+            });
+    }
 };
 
 }  // namespace ZOR::KAM
