@@ -5,16 +5,13 @@
 
 namespace ZOR::KAM {
 
-CAE::IDynamicPersistentObjectInterface& AttributeContext::view(const char* operation) const {
-    if (!m_view)
-        throwUserError(u"KAMDynamicObject::" + ZORUString::fromUTF8(operation) +
-                       u"() was invoked on a KAM object that no longer holds its dynamic PFW "
-                       u"object.");
-    return *m_view.get();
+void AttributeContext::throwWithoutView(const char* operation) {
+    throwUserError(u"KAMDynamicObject::" + ZORUString::fromUTF8(operation) +
+                   u"() was invoked on a KAM object that no longer holds its dynamic PFW "
+                   u"object.");
 }
 
-void AttributeContext::trace(TraceVerb verb, const ZORUString& key, ValueShape shape) const {
-    if (m_traceLevel == 0) return;
+void AttributeContext::writeTrace(TraceVerb verb, const ZORUString& key, ValueShape shape) const {
     static constexpr const char* kVerbs[] = {"KAM: Getting ", "KAM: Setting ",
                                              "KAM: Adding value to "};
     static constexpr const char* kShapes[] = {" scalar attribute in ",

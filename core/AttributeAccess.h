@@ -47,17 +47,28 @@ class AttributeContext {
 
     // The dynamic view, for the operation named; an object that no longer holds one raises
     // a user error naming the operation.
-    CAE::IDynamicPersistentObjectInterface& view(const char* operation) const;
+    CAE::IDynamicPersistentObjectInterface& view(const char* operation) const {
+        if (!m_view) [[unlikely]]
+            throwWithoutView(operation);
+        return *m_view.get();
+    }
     const DynamicView& viewReference() const noexcept { return m_view; }
 
     // "KAM: <verb> <key> <shape> attribute in <type> object", at any level other than 0.
-    void trace(TraceVerb verb, const ZORUString& key, ValueShape shape) const;
+    void trace(TraceVerb verb, const ZORUString& key, ValueShape shape) const {
+        if (m_traceLevel != 0) [[unlikely]]
+            writeTrace(verb, key, shape);
+    }
 
     // The object of the object model over a record; empty for an empty record or when the
     // owner knows no way to find one.
     ZORSmartPointer<IKAMObjectInterface> objectOver(const PersistentObjectReference& record) const;
 
   private:
+    // The slow paths, out of line: the access itself stays a few inlined tests.
+    [[noreturn]] static void throwWithoutView(const char* operation);
+    void writeTrace(TraceVerb verb, const ZORUString& key, ValueShape shape) const;
+
     const DynamicView& m_view;
     ZORInt64 m_traceLevel;
     void* m_owner;
