@@ -2,8 +2,7 @@
 // slot, every interface one vtable pointer on its base, every identity its fixed UUID.
 //
 // Other components call these operations by position, so the expected order below is
-// written out independently of the headers. A pointer to a virtual member function holds
-// 1 + the byte offset of its slot in the vtable (Itanium C++ ABI).
+// written out independently of the headers.
 #include <ZOR/KAM/IKAMCoreObjectInterface.h>
 #include <ZOR/KAM/IKAMExtensionFactoryInterface.h>
 #include <ZOR/KAM/IKAMOBXProcessInterface.h>
@@ -14,73 +13,18 @@
 #include <ZOR/ZORIObjectCleanupInterface.h>
 #include <gtest/gtest.h>
 
-#include <cstddef>
-#include <cstring>
 #include <string>
-#include <type_traits>
 #include <vector>
+
+#include "interfaces/VtableSlots.h"
 
 using namespace ZOR;
 using namespace ZOR::KAM;
 using ZOR::Framework::ZORIObjectCleanupInterface;
+using namespace ZOR::Test;
 
 namespace {
 
-using Slot = std::ptrdiff_t;
-
-// The vtable slot of a virtual member function; -1 for one that is not virtual or is
-// reached through an adjusted this pointer (which a single chain never needs).
-template <class F>
-Slot slotOf(F member) {
-    static_assert(sizeof(F) == 2 * sizeof(std::ptrdiff_t), "Itanium member-pointer layout");
-    std::ptrdiff_t words[2];
-    std::memcpy(words, &member, sizeof words);
-    if ((words[0] & 1) == 0 || words[1] != 0) return -1;
-    return (words[0] - 1) / static_cast<Slot>(sizeof(void*));
-}
-
-// One more virtual function after all of I's: its slot is the number of slots I has.
-template <class I>
-struct SlotEnd : I {
-    virtual void slotEnd() = 0;
-};
-template <class I>
-Slot slotCount() {
-    return slotOf(&SlotEnd<I>::slotEnd);
-}
-
-struct Op {
-    const char* name;
-    Slot slot;
-};
-Op op(const char* name, Slot slot) {
-    return {name, slot};
-}
-#define OP(I, NAME) op(#NAME, slotOf(&I::NAME))
-// An overload, picked by its function type.
-template <class Signature, class I>
-using Member = Signature I::*;
-#define OVERLOAD(I, NAME, SIGNATURE) op(#NAME, slotOf(static_cast<Member<SIGNATURE, I>>(&I::NAME)))
-
-struct Layout {
-    std::string interface;
-    Slot baseSlots;
-    Slot totalSlots;
-    std::size_t ownCount;
-    std::vector<Op> ops;
-};
-
-// The root has no base: its own operations start at slot 0.
-struct NoBase {};
-template <>
-Slot slotCount<NoBase>() {
-    return 0;
-}
-
-template <class I, class Base>
-Layout layout(const char* name, std::size_t ownCount, std::vector<Op> ops) {
-    return {name, slotCount<Base>(), slotCount<I>(), ownCount, std::move(ops)};
-}
 const std::vector<Layout>& layouts() {
     using D = IKAMDynamicObjectInterface;
     static const std::vector<Layout> all = {
@@ -262,15 +206,7 @@ const std::vector<Layout>& layouts() {
 }
 
 TEST(PublishedInterfaces, EveryOperationStandsAtItsSlotAfterItsBase) {
-    for (const Layout& l : layouts()) {
-        SCOPED_TRACE(l.interface);
-        ASSERT_EQ(l.ops.size(), l.ownCount);
-        for (std::size_t i = 0; i < l.ops.size(); ++i)
-            EXPECT_EQ(l.ops[i].slot, l.baseSlots + static_cast<Slot>(i))
-                << "operation " << i + 1 << " " << l.ops[i].name;
-        // Nothing more: no operation, and no virtual destructor, after the listed ones.
-        EXPECT_EQ(l.totalSlots, l.baseSlots + static_cast<Slot>(l.ownCount));
-    }
+    for (const Layout& l : layouts()) expectLayout(l);
 }
 
 // Slots counted from the start of the vtable, as a client that calls by position sees them:
@@ -310,18 +246,6 @@ TEST(PublishedInterfaces, IrregularPositionsByAbsoluteSlot) {
     };
     for (const auto& c : cases) EXPECT_EQ(c.slot, c.expected) << c.what;
     EXPECT_EQ(slotCount<IKAMOBXProcessInterface>(), 125);
-}
-
-// Derived from its base, one vtable pointer and no data (so every base shares that pointer),
-// and no destruction through an interface: a client never deletes what it holds by interface.
-template <class I, class Base>
-void expectShape(const char* name) {
-    SCOPED_TRACE(name);
-    EXPECT_TRUE((std::is_base_of_v<Base, I>));
-    EXPECT_EQ(sizeof(I), sizeof(void*));
-    EXPECT_TRUE(std::is_abstract_v<I>);
-    EXPECT_FALSE(std::has_virtual_destructor_v<I>);
-    EXPECT_FALSE(std::is_destructible_v<I>);
 }
 
 TEST(PublishedInterfaces, EachIsOneVtablePointerOnItsBase) {

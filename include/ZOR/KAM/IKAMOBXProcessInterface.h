@@ -4,25 +4,15 @@
 
 #include <ZOR/KAM/IKAMDynamicObjectInterface.h>
 #include <ZOR/KAM/IKAMProcessChangeEntryInterface.h>
+#include <ZOR/KAM/KAMAttributeKinds.h>
 #include <ZOR/PersistenceFW/CAEData/IGenericContainerInterface.h>
 
 namespace ZOR::KAM {
 
 struct IKAMOBXProcessInterface : IKAMDynamicObjectInterface {
-    virtual void setProgressBarIndex(ZORInt64 value) = 0;
-    virtual ZORInt64 getProgressBarIndex() = 0;
-    virtual bool isSetProgressBarIndex() = 0;
-    virtual void unsetProgressBarIndex() = 0;
-    virtual void setRunMe(bool value) = 0;
-    virtual bool getRunMe() = 0;
-    virtual bool isSetRunMe() = 0;
-    virtual void unsetRunMe() = 0;
-    virtual void setUnsharedSolutionContainer(
-        const ZORSmartPointer<PersistenceFW::CAEData::IGenericContainerInterface>& value) = 0;
-    virtual ZORSmartPointer<PersistenceFW::CAEData::IGenericContainerInterface>
-    getUnsharedSolutionContainer() = 0;
-    virtual bool isSetUnsharedSolutionContainer() = 0;
-    virtual void unsetUnsharedSolutionContainer() = 0;
+#define KAM_ATTR(Stem, Key, K, Flag, Ops) KAM_ATTRIBUTE_OPERATIONS(virtual, = 0, Stem, K, Ops)
+#include <ZOR/KAM/OBXProcess.def>
+#undef KAM_ATTR
     // A new change entry with the dependency manager's current change number and flag;
     // attached to nothing.
     virtual ZORSmartPointer<IKAMProcessChangeEntryInterface> createChangeEntry(bool flag) = 0;

@@ -1,6 +1,6 @@
 // Interfaces of the object model that the component only narrows to, holds and hands on:
 // they carry no operations beyond the root's. The model's object, instances, the object-list
-// factory and the element types of the typed object lists.
+// factory, the element types of the typed object lists and the targets of typed references.
 #pragma once
 
 #include <ZOR/InterfaceIdentity.h>
@@ -15,7 +15,8 @@
     X(IKAMCommunicatorInterface)      \
     X(IKAMLoadEventInterface)         \
     X(IKAMGlueRepInterface)           \
-    X(IKAMFEPartRepInterface)
+    X(IKAMFEPartRepInterface)         \
+    X(IKAMCompRepRepositoryInterface)
 // clang-format on
 
 namespace ZOR::KAM {

@@ -1,0 +1,8 @@
+// A frequency response step, over the linear statics step.
+#pragma once
+
+#include <ZOR/KAM/IKAMLinearStaticsProcessInterface.h>
+
+#define KAM_PROCESS FrequencyResponseProcess
+#define KAM_PROCESS_BASE IKAMLinearStaticsProcessInterface
+#include <ZOR/KAM/ProcessInterface.inc>

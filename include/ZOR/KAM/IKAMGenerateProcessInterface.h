@@ -1,0 +1,8 @@
+// A generation step.
+#pragma once
+
+#include <ZOR/KAM/IKAMOBXProcessInterface.h>
+
+#define KAM_PROCESS GenerateProcess
+#define KAM_PROCESS_BASE IKAMOBXProcessInterface
+#include <ZOR/KAM/ProcessInterface.inc>

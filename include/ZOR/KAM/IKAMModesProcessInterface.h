@@ -1,0 +1,8 @@
+// A modes step.
+#pragma once
+
+#include <ZOR/KAM/IKAMOBXProcessInterface.h>
+
+#define KAM_PROCESS ModesProcess
+#define KAM_PROCESS_BASE IKAMOBXProcessInterface
+#include <ZOR/KAM/ProcessInterface.inc>

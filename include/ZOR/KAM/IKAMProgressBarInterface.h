@@ -1,0 +1,8 @@
+// The progress bar of an analysis run; directly over the dynamic object.
+#pragma once
+
+#include <ZOR/KAM/IKAMDynamicObjectInterface.h>
+
+#define KAM_PROCESS ProgressBar
+#define KAM_PROCESS_BASE IKAMDynamicObjectInterface
+#include <ZOR/KAM/ProcessInterface.inc>

@@ -1,0 +1,8 @@
+// A TRX frequency response solve, over the TRX linear statics solve.
+#pragma once
+
+#include <ZOR/KAM/IKAMTRXSolveLinearStaticsProcessInterface.h>
+
+#define KAM_PROCESS TRXSolveFrequencyResponseProcess
+#define KAM_PROCESS_BASE IKAMTRXSolveLinearStaticsProcessInterface
+#include <ZOR/KAM/ProcessInterface.inc>
