@@ -19,8 +19,6 @@
 #include <ZOR/KAM/IRecordTargetInterface.h>
 #include <ZOR/KAM/KAMPlainInterfaces.h>
 #include <ZOR/KAM/ZORIQuorvelServiceAccess.h>
-#include <ZOR/PersistenceFW/CAEData/IDynamicPersistentObjectInterface.h>
-#include <ZOR/PersistenceFW/CAEData/IPersistentObjectInterface.h>
 #include <ZOR/ZORAny.h>
 #include <ZOR/ZORResult.h>
 #include <ZOR/ZORSequence.h>
@@ -29,10 +27,10 @@
 #include <memory>
 #include <string>
 
+#include "core/RecordTypes.h"
+
 namespace ZOR::KAM {
 
-using PersistentRecord = ZORSmartPointer<PersistenceFW::CAEData::IPersistentObjectInterface>;
-using DynamicRecord = ZORSmartPointer<PersistenceFW::CAEData::IDynamicPersistentObjectInterface>;
 using ChangeEntryList = ZORSequence<ZORSmartPointer<IKAMChangeEntryInterface>>;
 
 // The interface query an object sends its tie once it has attached the tie to its record.

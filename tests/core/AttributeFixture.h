@@ -14,6 +14,7 @@
 #include "support/PfwCallHooks.h"
 #include "support/PfwModel.h"
 #include "support/PfwOutputCapture.h"
+#include "support/RaisedText.h"
 
 namespace ZOR::Test {
 
@@ -21,17 +22,6 @@ inline std::string textOf(const ZORUString& s) {
     std::string out;
     s.toUTF8String(out);
     return out;
-}
-
-// The text a call raised as ZORException_19; empty when it raised nothing.
-template <class Call>
-std::string raisedText(Call&& call) {
-    try {
-        call();
-    } catch (const ZORException_19& e) {
-        return e.what();
-    }
-    return {};
 }
 
 class AttributeFixture : public ::testing::Test {
