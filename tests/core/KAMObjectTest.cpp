@@ -184,6 +184,21 @@ TEST_F(KAMObjectTest, AFailedConstructionDetachesBeforeTheErrorPassesOn) {
     }
 }
 
+// Nothing is made over a missing record, manager or object factory.
+TEST_F(KAMObjectTest, ConstructionRefusesMissingReferences) {
+    start();
+    std::atomic<int> ended = 0;
+    EXPECT_EQ(raisedText([&] { TestObjectTie::make(manager, {}, 0, true, &ended); }),
+              "KAMObject::KAMObject(): Invalid Input! The reference to the PFW object is null");
+    EXPECT_EQ(
+        raisedText([&] { TestObjectTie::make({}, pfw.record(u"R", kType), 0, true, &ended); }),
+        "KAMObject::KAMObject(): Invalid Input! The reference to the object manager is null");
+    EXPECT_EQ(ended, 2);
+    EXPECT_EQ(raisedText([&] { TestManagerTie::make({}); }),
+              "KAMObjectManager::KAMObjectManager(): Invalid Input! The reference to the object "
+              "factory is null");
+}
+
 TEST_F(KAMObjectTest, AnObjectWithoutItsRecordRaisesNamingTheOperation) {
     start();
     const ObjectRef object(TestObjectTie::make<Releasable>(manager, pfw.record(u"R", kType), 0));
