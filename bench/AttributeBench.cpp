@@ -1,0 +1,119 @@
+// Scalar attribute access on one object over an in-memory record, beside a bare hash map
+// keyed by UnicodeString doing the same work: set and get a string and an int attribute.
+// Afterwards it prints both times, their ratio and the heap allocations of one scalar access
+// on the success path, counted by this binary's operator new. Targets: no allocation, and
+// the object within 1.5 times the map.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <variant>
+
+#include "AllocationCounter.h"
+#include "core/KAMDynamicObject.h"
+#include "platform/kamcore/KAMCore.h"
+#include "support/PfwModel.h"
+#include "support/TestTies.h"
+
+namespace {
+
+using namespace ZOR;
+
+const ZORUString kNameKey(u"PartName");
+const ZORUString kCountKey(u"NumberOfModes");
+// Longer than a UnicodeString holds in place, so copies share a heap buffer.
+const ZORUString kName(u"Wing-Left-Upper-Skin-Panel-0007");
+
+// A host with one object of the type "Process::TestProcess" over a record of its model.
+struct BenchObject {
+    Test::PfwModel model;
+    ZORIService core = Host::KAMCoreService::create({}, model.model);
+    ZORSmartPointer<KAM::IKAMObjectManagerInterface> manager =
+        Test::TestManagerTie::make(core, u"Process::TestProcess");
+    ZORSmartPointer<KAM::IKAMObjectInterface> object = manager->createObject(u"Bench", model.root);
+    KAM::KAMDynamicObject& impl = *Test::implementationOf<KAM::KAMDynamicObject>(object);
+
+    void setGet(ZORInt32 i) {
+        impl.setStringAttribute(kNameKey, kName);
+        benchmark::DoNotOptimize(impl.getStringAttribute(kNameKey));
+        impl.setInt32Attribute(kCountKey, i);
+        benchmark::DoNotOptimize(impl.getInt32Attribute(kCountKey));
+    }
+};
+
+struct UStringHash {
+    std::size_t operator()(const ZORUString& s) const noexcept {
+        return static_cast<std::size_t>(s.hashCode());
+    }
+};
+
+struct BareMap {
+    std::unordered_map<ZORUString, std::variant<ZORInt32, ZORUString>, UStringHash> values;
+
+    void setGet(ZORInt32 i) {
+        values[kNameKey] = kName;
+        benchmark::DoNotOptimize(ZORUString(std::get<ZORUString>(values.find(kNameKey)->second)));
+        values[kCountKey] = i;
+        benchmark::DoNotOptimize(std::get<ZORInt32>(values.find(kCountKey)->second));
+    }
+};
+
+template <class Subject>
+void runSetGet(benchmark::State& state, Subject& subject) {
+    ZORInt32 i = 0;
+    for (auto _ : state) subject.setGet(++i);
+}
+
+// Allocations per scalar access once both attributes exist.
+template <class Subject>
+double allocationsPerAccess(Subject& subject) {
+    subject.setGet(0);
+    constexpr int kRounds = 10000;
+    const std::size_t before = Bench::heapAllocations();
+    for (int i = 0; i < kRounds; ++i) subject.setGet(i);
+    return static_cast<double>(Bench::heapAllocations() - before) / (4.0 * kRounds);
+}
+
+// Keeps the fastest time per iteration of each benchmark over its repetitions, besides the
+// console's report: on a shared machine the fastest run is the one least disturbed.
+class Recorder : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration) continue;
+            const auto [it, fresh] =
+                nanoseconds.try_emplace(run.run_name.function_name, run.GetAdjustedRealTime());
+            if (!fresh) it->second = std::min(it->second, run.GetAdjustedRealTime());
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> nanoseconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    BenchObject object;
+    BareMap map;
+    benchmark::RegisterBenchmark("object set+get string and int", [&](benchmark::State& s) {
+        runSetGet(s, object);
+    })->Repetitions(5);
+    benchmark::RegisterBenchmark("map set+get string and int", [&](benchmark::State& s) {
+        runSetGet(s, map);
+    })->Repetitions(5);
+    Recorder recorder;
+    benchmark::RunSpecifiedBenchmarks(&recorder);
+    benchmark::Shutdown();
+
+    const double objectTime = recorder.nanoseconds["object set+get string and int"];
+    const double mapTime = recorder.nanoseconds["map set+get string and int"];
+    std::printf("object: %.1f ns, map: %.1f ns per set+get of both; ratio %.2f (target 1.5)\n",
+                objectTime, mapTime, mapTime > 0 ? objectTime / mapTime : 0.0);
+    std::printf("heap allocations per scalar access: object %.4f, map %.4f (target 0)\n",
+                allocationsPerAccess(object), allocationsPerAccess(map));
+    return 0;
+}
