@@ -96,8 +96,8 @@ void cleanupBacklinks(const AttributeContext& c);
 
 // An array of references out of a typed value (kind 28): both dimensions, then the
 // elements. The dimensions multiply in 64 bits and must fit the data the value holds;
-// false, and `records` untouched, when the value is not such an array or its data do not
-// fit. Elements that are not records raise the cast's error.
+// false, and `records` untouched, when the value is not such an array, its data do not fit,
+// or an element is no persistent object.
 bool extractRecordArray(const ZORAny_19_0& value, CAE::PersistentObjectArray& records);
 
 ZORSmartPointer<CAE::IContainerInterface> getContainer(const AttributeContext& c);
