@@ -24,20 +24,7 @@ struct IKAMObjectManagerInterface;
     X(ProgressBar) X(ResultControls) X(TransientResponseProcess)
 
 struct ZORIQuorvelServiceAccess : ZORIServiceInterface {
-    virtual ZORIService getService(const std::string& name, ZORResult_19_0& result) = 0;
-    // The property text gets the component's service table added (see QuorvelCommon).
-    virtual ZORIService getService(const std::string& name, const std::string& properties,
-                                   ZORResult_19_0& result) = 0;
-    virtual ZORIService getService(const std::string& name, const std::string& properties) = 0;
-    virtual ZORIService getZORIService() = 0;
-    virtual ZORSmartPointer<ZORIServiceProviderInterface> getZORIServiceProvider() = 0;
-    virtual ZORSmartPointer<ZORIServicePublisherInterface> getZORIServicePublisher() = 0;
-    virtual ZORSmartPointer<ZORIServiceFactoryInterface> getZORIServiceFactory() = 0;
-    virtual ZORIFactoryAccess* getFactoryAccess() = 0;
-    virtual void* getImplementation() = 0;
-    virtual void addNewProvider(const ZORSmartPointer<ZORIServiceProviderInterface>& provider) = 0;
-    virtual ZORInt32 compareReferenceCount(ZORInt32 value) = 0;
-    virtual ZORResult_19_0 trackObject() = 0;
+    ZOR_SERVICE_ACCESS_OPERATIONS
     virtual void setAggregationContext(std::string context) = 0;
 
 #define QUORVEL_DECLARE_CREATORS(X)                                                           \
