@@ -28,7 +28,7 @@ constexpr ZORInt32 kExtensionItself = 2;
 
 }  // namespace
 
-KAMObjectManager::KAMObjectManager(ZORIServiceAccess* owner,
+KAMObjectManager::KAMObjectManager(ZORIQuorvelServiceAccess* owner,
                                    const ZORSmartPointer<IKAMObjectFactoryInterface>& objectFactory)
     : m_owner(owner), m_objectFactory(objectFactory) {
     if (!m_objectFactory)

@@ -13,7 +13,7 @@
 #include <ZOR/KAM/IKAMObjectInterface.h>
 #include <ZOR/KAM/IKAMProxyCacheInterface.h>
 #include <ZOR/KAM/KAMPlainInterfaces.h>
-#include <ZOR/ZORIServiceAccess.h>
+#include <ZOR/KAM/ZORIQuorvelServiceAccess.h>
 #include <ZOR/ZORResult.h>
 #include <ZOR/ZORSequence.h>
 
@@ -27,8 +27,9 @@ namespace ZOR::KAM {
 
 class KAMObjectManager {
   public:
+    // The owner is the manager's tie: the typed managers make their objects' ties through it.
     // The trace level, the proxy cache and its switch are read from the factory at once.
-    KAMObjectManager(ZORIServiceAccess* owner,
+    KAMObjectManager(ZORIQuorvelServiceAccess* owner,
                      const ZORSmartPointer<IKAMObjectFactoryInterface>& objectFactory);
     KAMObjectManager(const KAMObjectManager&) = delete;
     KAMObjectManager& operator=(const KAMObjectManager&) = delete;
@@ -94,7 +95,7 @@ class KAMObjectManager {
     void postCreateDPO(const ZORUString& className, const PersistentRecord& record,
                        const ZORSmartPointer<IKAMObjectFactoryInterface>& objectFactory);
 
-    ZORIServiceAccess* const m_owner;  // not counted: the manager tie owns this manager
+    ZORIQuorvelServiceAccess* const m_owner;  // not counted: the manager tie owns this manager
     ZORSmartPointer<IKAMObjectFactoryInterface> m_objectFactory;
     ZORSmartPointer<IKAMProxyCacheInterface> m_proxyCache;
     ZORInt64 m_traceLevel = 0;

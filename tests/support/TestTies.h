@@ -9,8 +9,12 @@
 //
 // TestManagerTie owns one TestManager, a KAMObjectManager for the type "Process::<X>" whose
 // typed create, open and wrap make TestObjectTies and enter them in the proxy cache.
+// TestManagerTieOf<Manager, Creators> is the same tie over any manager, with the typed
+// creators that Creators gives (by default none: AbsentCreators).
 //
-// An object whose record is an instance (IInstanceInterface) also answers IKAMInstanceInterface.
+// An object whose record is an instance (IInstanceInterface) also answers IKAMInstanceInterface;
+// an object made with further interfaces to offer answers those: the plain interfaces of the
+// object model each through a view of its own, any other one through the object view.
 // Both ties answer the raw-implementation UUID with their implementation object (implementationOf).
 #pragma once
 
@@ -23,9 +27,13 @@
 #include <ZOR/ZORIServiceAccess.h>
 #include <ZOR/ZORWeakReference.h>
 
+#include <algorithm>
 #include <atomic>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "core/KAMDynamicObject.h"
 #include "core/KAMObjectManager.h"
@@ -77,7 +85,25 @@ T* implementationOf(const ZORIService& tie) {
                             (const ZORSmartPointer<ZORIServiceProviderInterface>&))                \
     QUORVEL_TEST_TIE_ABSENT(ZORResult_19_0, trackObject, ())
 
-class TestObjectTie final : public KAM::ZORIQuorvelServiceAccess,
+// The component's own part of a test tie's service access: the aggregation context and the
+// typed creators, all absent.
+struct AbsentCreators : KAM::ZORIQuorvelServiceAccess {
+    QUORVEL_TEST_TIE_ABSENT(void, setAggregationContext, (std::string))
+#define QUORVEL_TEST_TIE_ABSENT_CREATORS(X)                                            \
+    QUORVEL_TEST_TIE_ABSENT(ZORIService, create##X##ManagerTie,                        \
+                            (const ZORSmartPointer<KAM::IKAMObjectFactoryInterface>&)) \
+    QUORVEL_TEST_TIE_ABSENT(ZORIService, create##X##Tie,                               \
+                            (const ZORSmartPointer<KAM::IKAMObjectManagerInterface>&,  \
+                             const KAM::DynamicRecord&, ZORInt32))
+    QUORVEL_PERSISTENT_TYPES(QUORVEL_TEST_TIE_ABSENT_CREATORS)
+#undef QUORVEL_TEST_TIE_ABSENT_CREATORS
+    QUORVEL_TEST_TIE_ABSENT(ZORIService, createProcessChangeEntryTie, (ZORInt64, bool))
+
+  protected:
+    ~AbsentCreators() = default;
+};
+
+class TestObjectTie final : public AbsentCreators,
                             public KAM::IKAMObjectInterface,
                             public ZORIWeakReferenceSupportInterface,
                             private ReleasedObject {
@@ -85,14 +111,21 @@ class TestObjectTie final : public KAM::ZORIQuorvelServiceAccess,
     using Manager = ZORSmartPointer<KAM::IKAMObjectManagerInterface>;
 
     // A new tie that owns a new Object(tie, manager, record, mode, attachProxy), held by the
-    // answered value alone. When the object's construction raises, the tie is gone and the
-    // error passes on. *ended is raised when the tie ends.
+    // answered value alone; a process type, whose objects are always attached, is made as
+    // Object(tie, manager, record, mode). When the object's construction raises, the tie is
+    // gone and the error passes on. *ended is raised when the tie ends. The tie also answers
+    // the interfaces `offered`.
     template <class Object = KAM::KAMDynamicObject>
     static ZORIService make(const Manager& manager, const KAM::DynamicRecord& record, ZORInt32 mode,
-                            bool attachProxy = true, std::atomic<int>* ended = nullptr) {
-        auto* tie = new TestObjectTie(ended);
+                            bool attachProxy = true, std::atomic<int>* ended = nullptr,
+                            std::initializer_list<ZORUUID> offered = {}) {
+        auto* tie = new TestObjectTie(ended, mode, offered);
         try {
-            tie->m_object = std::make_unique<Object>(tie, manager, record, mode, attachProxy);
+            if constexpr (std::is_constructible_v<Object, TestObjectTie*, const Manager&,
+                                                  const KAM::DynamicRecord&, ZORInt32, bool>)
+                tie->m_object = std::make_unique<Object>(tie, manager, record, mode, attachProxy);
+            else
+                tie->m_object = std::make_unique<Object>(tie, manager, record, mode);
         } catch (...) {
             delete tie;
             throw;
@@ -120,9 +153,11 @@ class TestObjectTie final : public KAM::ZORIQuorvelServiceAccess,
         } else if (iid == InterfaceIdentity<ZORIWeakReferenceSupportInterface>::uuid) {
             *out = static_cast<ZORIWeakReferenceSupportInterface*>(this);
         } else if (iid == InterfaceIdentity<KAM::IKAMInstanceInterface>::uuid && isInstance()) {
-            *out = static_cast<KAM::IKAMInstanceInterface*>(&m_instanceView);
-        } else {
+            *out = static_cast<KAM::IKAMInstanceInterface*>(&m_IKAMInstanceInterfaceView);
+        } else if (std::find(m_offered.begin(), m_offered.end(), iid) == m_offered.end()) {
             return 1;
+        } else {
+            *out = offeredView(iid);
         }
         return 0;
     }
@@ -135,15 +170,6 @@ class TestObjectTie final : public KAM::ZORIQuorvelServiceAccess,
     void* getImplementation() override { return m_object.get(); }
     ZORInt32 compareReferenceCount(ZORInt32) override { return m_count.referenceCount(); }
     QUORVEL_TEST_TIE_ABSENT_ACCESS
-    QUORVEL_TEST_TIE_ABSENT(void, setAggregationContext, (std::string))
-#define QUORVEL_TEST_TIE_ABSENT_CREATORS(X)                                            \
-    QUORVEL_TEST_TIE_ABSENT(ZORIService, create##X##ManagerTie,                        \
-                            (const ZORSmartPointer<KAM::IKAMObjectFactoryInterface>&)) \
-    QUORVEL_TEST_TIE_ABSENT(ZORIService, create##X##Tie,                               \
-                            (const Manager&, const KAM::DynamicRecord&, ZORInt32))
-    QUORVEL_PERSISTENT_TYPES(QUORVEL_TEST_TIE_ABSENT_CREATORS)
-#undef QUORVEL_TEST_TIE_ABSENT_CREATORS
-    QUORVEL_TEST_TIE_ABSENT(ZORIService, createProcessChangeEntryTie, (ZORInt64, bool))
 
     // IKAMDependenciesInterface
     QUORVEL_TEST_TIE_ABSENT(void, addDependency, (const ZORSmartPointer<IKAMObjectInterface>&))
@@ -198,9 +224,7 @@ class TestObjectTie final : public KAM::ZORIQuorvelServiceAccess,
                              (const ZORSmartPointer<KAM::IKAMInstanceInterface>& instance),
                              (instance))
     QUORVEL_TEST_TIE_FORWARD(ZORUString, getInterfaceName, (), ())
-    bool isDynamicObject() override {
-        return true;
-    }
+    bool isDynamicObject() override { return true; }
     QUORVEL_TEST_TIE_FORWARD(bool, isExtensionObject, (), ())
     QUORVEL_TEST_TIE_FORWARD(KAM::PersistentRecord, getPFWObject, (), ())
     QUORVEL_TEST_TIE_FORWARD(KAM::PersistentRecord, getPersistentObject, (), ())
@@ -270,22 +294,19 @@ class TestObjectTie final : public KAM::ZORIQuorvelServiceAccess,
                             (const ZORUString&))
     QUORVEL_TEST_TIE_ABSENT(void, reParent, (const ZORSmartPointer<IKAMObjectInterface>&))
 
-    KAM::KAMDynamicObject& implementation() {
-        return *m_object;
-    }
+    KAM::KAMDynamicObject& implementation() { return *m_object; }
+    // The mode the object was made with.
+    ZORInt32 mode() const { return m_mode; }
 
   private:
-    explicit TestObjectTie(std::atomic<int>* ended) : m_ended(ended) {}
+    TestObjectTie(std::atomic<int>* ended, ZORInt32 mode, std::initializer_list<ZORUUID> offered)
+        : m_ended(ended), m_mode(mode), m_offered(offered) {}
     ~TestObjectTie() {
         m_object.reset();  // the object detaches from its record while the tie is whole
         if (m_ended) m_ended->fetch_add(1);
     }
-    void destroy() override {
-        delete this;
-    }
-    KAM::IKAMObjectInterface* objectView() {
-        return this;
-    }
+    void destroy() override { delete this; }
+    KAM::IKAMObjectInterface* objectView() { return this; }
 
     // An object over an instance record is an instance itself.
     bool isInstance() {
@@ -293,10 +314,12 @@ class TestObjectTie final : public KAM::ZORIQuorvelServiceAccess,
                                m_object->getPFWObject());
     }
 
-    // The instance view: the root operations of the tie.
-    struct InstanceView final : KAM::IKAMInstanceInterface {
+    // A view of a plain interface (one without operations of its own, such as the instance or
+    // a load event): the root operations of the tie.
+    template <class I>
+    struct PlainView final : I {
         TestObjectTie* tie;
-        explicit InstanceView(TestObjectTie* t) : tie(t) {}
+        explicit PlainView(TestObjectTie* t) : tie(t) {}
         void addReference() override { tie->addReference(); }
         void releaseReference(void** released) override { tie->releaseReference(released); }
         ZORInt32 getInterface(const ZORUUID& iid, void** out) override {
@@ -304,12 +327,28 @@ class TestObjectTie final : public KAM::ZORIQuorvelServiceAccess,
         }
         std::string getServiceName() override { return tie->getServiceName(); }
         ZORInt64 getInstanceID() override { return tie->getInstanceID(); }
-    } m_instanceView{this};
+    };
+#define QUORVEL_TEST_PLAIN_VIEW(I) PlainView<KAM::I> m_##I##View{this};
+    ZOR_KAM_PLAIN_INTERFACES(QUORVEL_TEST_PLAIN_VIEW)
+#undef QUORVEL_TEST_PLAIN_VIEW
+
+    // An offered interface: a plain one through its view; any other (a process type's own
+    // interface, until the real ties exist) through the object view, through which nothing
+    // beyond IKAMObjectInterface's operations may be called.
+    void* offeredView(const ZORUUID& iid) {
+#define QUORVEL_TEST_PLAIN_VIEW(I) \
+    if (iid == InterfaceIdentity<KAM::I>::uuid) return static_cast<KAM::I*>(&m_##I##View);
+        ZOR_KAM_PLAIN_INTERFACES(QUORVEL_TEST_PLAIN_VIEW)
+#undef QUORVEL_TEST_PLAIN_VIEW
+        return objectView();
+    }
 
     // Starts with the one reference that make holds while the object is made.
     ZORWeakReferenceTarget m_count{static_cast<KAM::IKAMObjectInterface*>(this), 1};
     std::unique_ptr<KAM::KAMDynamicObject> m_object;
     std::atomic<int>* m_ended;
+    const ZORInt32 m_mode;
+    const std::vector<ZORUUID> m_offered;
 };
 
 // A manager of the type "Process::<X>" with the given naming key. Its typed operations
@@ -317,7 +356,7 @@ class TestObjectTie final : public KAM::ZORIQuorvelServiceAccess,
 // live object was found), enter the new object in the proxy cache.
 class TestManager final : public KAM::KAMObjectManager {
   public:
-    TestManager(ZORIServiceAccess* owner,
+    TestManager(KAM::ZORIQuorvelServiceAccess* owner,
                 const ZORSmartPointer<KAM::IKAMObjectFactoryInterface>& objectFactory,
                 const ZORUString& typeName, ZORUInt32 namingKey)
         : KAMObjectManager(owner, objectFactory), m_typeName(typeName), m_namingKey(namingKey) {}
@@ -361,18 +400,20 @@ class TestManager final : public KAM::KAMObjectManager {
     const ZORUInt32 m_namingKey;
 };
 
-class TestManagerTie final : public ZORIServiceAccess,
-                             public KAM::IKAMObjectManagerInterface,
-                             private ReleasedObject {
+template <class Manager, class Creators = AbsentCreators>
+class TestManagerTieOf final : public Creators,
+                               public KAM::IKAMObjectManagerInterface,
+                               private ReleasedObject {
   public:
-    // A new manager tie over objectFactory, held by the answered value alone; *ended is raised
-    // when it ends.
-    static ZORIService make(const ZORSmartPointer<KAM::IKAMObjectFactoryInterface>& objectFactory,
-                            const ZORUString& typeName = u"Process::TestProcess",
-                            ZORUInt32 namingKey = 0, std::atomic<int>* ended = nullptr) {
-        auto* tie = new TestManagerTie(ended);
+    // A new manager tie that owns a new Manager(tie, objectFactory, arguments...), held by the
+    // answered value alone; *ended is raised when it ends.
+    template <class... Arguments>
+    static ZORIService make(std::atomic<int>* ended,
+                            const ZORSmartPointer<KAM::IKAMObjectFactoryInterface>& objectFactory,
+                            const Arguments&... arguments) {
+        auto* tie = new TestManagerTieOf(ended);
         try {
-            tie->m_manager = std::make_unique<TestManager>(tie, objectFactory, typeName, namingKey);
+            tie->m_manager = std::make_unique<Manager>(tie, objectFactory, arguments...);
         } catch (...) {
             delete tie;
             throw;
@@ -398,7 +439,7 @@ class TestManagerTie final : public ZORIServiceAccess,
     std::string getServiceName() override { return "ZOR.Test:TestManagerTie"; }
     ZORInt64 getInstanceID() override { return reinterpret_cast<ZORInt64>(this); }
 
-    // ZORIServiceAccess
+    // ZORIQuorvelServiceAccess
     ZORIService getZORIService() override { return ZORIService(managerView()); }
     void* getImplementation() override { return m_manager.get(); }
     ZORInt32 compareReferenceCount(ZORInt32) override { return m_count.load(); }
@@ -433,11 +474,11 @@ class TestManagerTie final : public ZORIServiceAccess,
     QUORVEL_TEST_TIE_FORWARD(ZORInt64, getTraceLevel, (), ())
     QUORVEL_TEST_TIE_FORWARD(bool, isProxyCacheEnabled, (), ())
 
-    TestManager& implementation() { return *m_manager; }
+    Manager& implementation() { return *m_manager; }
 
   private:
-    explicit TestManagerTie(std::atomic<int>* ended) : m_ended(ended) {}
-    ~TestManagerTie() override {
+    explicit TestManagerTieOf(std::atomic<int>* ended) : m_ended(ended) {}
+    ~TestManagerTieOf() {
         m_manager.reset();
         if (m_ended) m_ended->fetch_add(1);
     }
@@ -445,8 +486,17 @@ class TestManagerTie final : public ZORIServiceAccess,
     KAM::IKAMObjectManagerInterface* managerView() { return this; }
 
     std::atomic<ZORInt32> m_count{0};
-    std::unique_ptr<TestManager> m_manager;
+    std::unique_ptr<Manager> m_manager;
     std::atomic<int>* m_ended;
+};
+
+// The object core's test manager tie: a TestManager of the type and naming key chosen.
+struct TestManagerTie {
+    static ZORIService make(const ZORSmartPointer<KAM::IKAMObjectFactoryInterface>& objectFactory,
+                            const ZORUString& typeName = u"Process::TestProcess",
+                            ZORUInt32 namingKey = 0, std::atomic<int>* ended = nullptr) {
+        return TestManagerTieOf<TestManager>::make(ended, objectFactory, typeName, namingKey);
+    }
 };
 
 #undef QUORVEL_TEST_TIE_ABSENT_ACCESS
