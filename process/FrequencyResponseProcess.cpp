@@ -1,0 +1,6 @@
+#include "process/FrequencyResponseProcess.h"
+
+#include "binding/ExceptionRegistration.h"
+
+#define QUORVEL_PROCESS FrequencyResponseProcess
+#include "process/ProcessDefinitions.inc"

@@ -1,0 +1,6 @@
+#include "process/TransientResponseProcess.h"
+
+#include "binding/ExceptionRegistration.h"
+
+#define QUORVEL_PROCESS TransientResponseProcess
+#include "process/ProcessDefinitions.inc"
