@@ -1,0 +1,152 @@
+// The managers of the sixteen process types, one <Type>Manager over KAMObjectManager each.
+// They differ only in their type, its naming key and its typed creator; all follow one
+// pattern (ManagerPattern below):
+//   create<Type>: a new record (createDPO with the type's naming key, no options, the
+//                 manager's own class), then a new tie of the type over it (mode 0);
+//   open<Type>:   the record of that name (openDPO), its live object when there is one,
+//                 otherwise a new tie (mode 2);
+//   wrap<Type>:   the record the object stands over (wrapDPO), its live object when there is
+//                 one, otherwise a new tie (mode 1); an empty object wraps to an empty
+//                 reference, with nothing made, registered or raised;
+// each new object is entered in the core's proxy cache. createObject, wrapObject and
+// openObject are the typed operations seen as IKAMObjectInterface.
+#pragma once
+
+#include <ZOR/KAM/IKAMAssembleProcessInterface.h>
+#include <ZOR/KAM/IKAMFrequencyResponseProcessInterface.h>
+#include <ZOR/KAM/IKAMGenerateProcessInterface.h>
+#include <ZOR/KAM/IKAMGlobalProcessDataInterface.h>
+#include <ZOR/KAM/IKAMHLQSolverProcessInterface.h>
+#include <ZOR/KAM/IKAMLinearStaticsProcessInterface.h>
+#include <ZOR/KAM/IKAMModesProcessInterface.h>
+#include <ZOR/KAM/IKAMProgressBarInterface.h>
+#include <ZOR/KAM/IKAMProxyCacheInterface.h>
+#include <ZOR/KAM/IKAMResultControlsInterface.h>
+#include <ZOR/KAM/IKAMTRXRecoverProcessInterface.h>
+#include <ZOR/KAM/IKAMTRXSolveBucklingProcessInterface.h>
+#include <ZOR/KAM/IKAMTRXSolveFrequencyResponseProcessInterface.h>
+#include <ZOR/KAM/IKAMTRXSolveLinearStaticsProcessInterface.h>
+#include <ZOR/KAM/IKAMTRXSolveModesProcessInterface.h>
+#include <ZOR/KAM/IKAMTRXSolveTransientResponseProcessInterface.h>
+#include <ZOR/KAM/IKAMTransientResponseProcessInterface.h>
+#include <ZOR/KAM/ZORIQuorvelServiceAccess.h>
+
+#include "core/KAMObjectManager.h"
+
+namespace ZOR::KAM {
+
+// How the service access made the object: the mode its constructor receives.
+namespace Mode {
+inline constexpr ZORInt32 Create = 0;
+inline constexpr ZORInt32 Wrap = 1;
+inline constexpr ZORInt32 Open = 2;
+}  // namespace Mode
+
+// The typed operations of the manager of the type whose interface is I.
+template <class I, ZORUInt32 NamingKey, auto Creator>
+struct ManagerPattern {
+    static ZORSmartPointer<I> create(KAMObjectManager& manager, ZORIQuorvelServiceAccess& owner,
+                                     const ZORUString& name, const ZORIService& parent) {
+        const DynamicRecord record = manager.createDPO(name, parent, NamingKey, false, {}, {});
+        return newObject(manager, owner, record, Mode::Create);
+    }
+    static ZORSmartPointer<I> open(KAMObjectManager& manager, ZORIQuorvelServiceAccess& owner,
+                                   const ZORUString& name, const ZORIService& container) {
+        ZORSmartPointer<IKAMObjectInterface> live;
+        const DynamicRecord record =
+            manager.findExistingProxy(manager.openDPO(name, container, {}), live);
+        if (live) return ZORSmartPointer<I>(live);
+        return newObject(manager, owner, record, Mode::Open);
+    }
+    static ZORSmartPointer<I> wrap(KAMObjectManager& manager, ZORIQuorvelServiceAccess& owner,
+                                   const ZORIService& object) {
+        ZORSmartPointer<IKAMObjectInterface> live;
+        const DynamicRecord record = manager.wrapDPO(object, live, {});
+        if (live) return ZORSmartPointer<I>(live);
+        // No record, nothing to stand over: an object made here could not work.
+        if (!record) return {};
+        return newObject(manager, owner, record, Mode::Wrap);
+    }
+
+  private:
+    // A new tie of the type over record, holding the manager's published interface, entered
+    // in the proxy cache.
+    static ZORSmartPointer<I> newObject(KAMObjectManager& manager, ZORIQuorvelServiceAccess& owner,
+                                        const DynamicRecord& record, ZORInt32 mode) {
+        const ZORSmartPointer<IKAMObjectManagerInterface> self(owner.getZORIService());
+        const ZORSmartPointer<I> object((owner.*Creator)(self, record, mode));
+        const ZORSmartPointer<IKAMProxyCacheInterface> cache(manager.getObjectFactory());
+        cache->addProxy(ZORSmartPointer<IKAMObjectInterface>(object));
+        return object;
+    }
+};
+
+#define QUORVEL_DECLARE_PROCESS_MANAGER(Type)                                                   \
+    class Type##Manager final : public KAMObjectManager {                                       \
+      public:                                                                                   \
+        /* The owner is the manager's tie. */                                                   \
+        Type##Manager(ZORIQuorvelServiceAccess* owner,                                          \
+                      const ZORSmartPointer<IKAMObjectFactoryInterface>& objectFactory);        \
+        ~Type##Manager() override;                                                              \
+                                                                                                \
+        ZORUString getTypeName() override;                                                      \
+        ZORUString getManagerInterfaceName() override;                                          \
+        ZORUString getObjectInterfaceName() override;                                           \
+        ZORSmartPointer<IKAMObjectInterface> createObject(const ZORUString& name,               \
+                                                          const ZORIService& parent) override;  \
+        ZORSmartPointer<IKAMObjectInterface> wrapObject(const ZORIService& object) override;    \
+        ZORSmartPointer<IKAMObjectInterface> openObject(const ZORUString& name,                 \
+                                                        const ZORIService& container) override; \
+                                                                                                \
+        ZORSmartPointer<IKAM##Type##Interface> create##Type(const ZORUString& name,             \
+                                                            const ZORIService& parent);         \
+        ZORSmartPointer<IKAM##Type##Interface> wrap##Type(const ZORIService& object);           \
+        ZORSmartPointer<IKAM##Type##Interface> open##Type(const ZORUString& name,               \
+                                                          const ZORIService& container);        \
+    };
+QUORVEL_PERSISTENT_TYPES(QUORVEL_DECLARE_PROCESS_MANAGER)
+#undef QUORVEL_DECLARE_PROCESS_MANAGER
+
+}  // namespace ZOR::KAM
+
+// The definitions of Type##Manager, whose create passes namingKey to createDPO.
+#define QUORVEL_DEFINE_PROCESS_MANAGER(Type, namingKey)                                            \
+    namespace ZOR::KAM {                                                                           \
+    using Type##Pattern = ManagerPattern<IKAM##Type##Interface, namingKey,                         \
+                                         &ZORIQuorvelServiceAccess::create##Type##Tie>;            \
+    Type##Manager::Type##Manager(ZORIQuorvelServiceAccess* owner,                                  \
+                                 const ZORSmartPointer<IKAMObjectFactoryInterface>& factory)       \
+        : KAMObjectManager(owner, factory) {}                                                      \
+    Type##Manager::~Type##Manager() = default;                                                     \
+    ZORUString Type##Manager::getTypeName() {                                                      \
+        return u"Process::" #Type;                                                                 \
+    }                                                                                              \
+    ZORUString Type##Manager::getManagerInterfaceName() {                                          \
+        return u"ZOR.KAM.IKAM" #Type "Manager";                                                    \
+    }                                                                                              \
+    ZORUString Type##Manager::getObjectInterfaceName() {                                           \
+        return u"ZOR.KAM.IKAM" #Type;                                                              \
+    }                                                                                              \
+    ZORSmartPointer<IKAM##Type##Interface> Type##Manager::create##Type(                            \
+        const ZORUString& name, const ZORIService& parent) {                                       \
+        return Type##Pattern::create(*this, *m_owner, name, parent);                               \
+    }                                                                                              \
+    ZORSmartPointer<IKAM##Type##Interface> Type##Manager::wrap##Type(const ZORIService& object) {  \
+        return Type##Pattern::wrap(*this, *m_owner, object);                                       \
+    }                                                                                              \
+    ZORSmartPointer<IKAM##Type##Interface> Type##Manager::open##Type(                              \
+        const ZORUString& name, const ZORIService& container) {                                    \
+        return Type##Pattern::open(*this, *m_owner, name, container);                              \
+    }                                                                                              \
+    ZORSmartPointer<IKAMObjectInterface> Type##Manager::createObject(const ZORUString& name,       \
+                                                                     const ZORIService& parent) {  \
+        return ZORSmartPointer<IKAMObjectInterface>(create##Type(name, parent));                   \
+    }                                                                                              \
+    ZORSmartPointer<IKAMObjectInterface> Type##Manager::wrapObject(const ZORIService& object) {    \
+        return ZORSmartPointer<IKAMObjectInterface>(wrap##Type(object));                           \
+    }                                                                                              \
+    ZORSmartPointer<IKAMObjectInterface> Type##Manager::openObject(const ZORUString& name,         \
+                                                                   const ZORIService& container) { \
+        return ZORSmartPointer<IKAMObjectInterface>(open##Type(name, container));                  \
+    }                                                                                              \
+    }
