@@ -3,6 +3,7 @@
 // what the record holds afterwards, and that unset writes the kind's empty value. Each kind
 // brings its own table of cases and its own reading of the record.
 #include "KindProbes.h"
+#include "process/AssembleProcess.h"
 
 using namespace ZOR;
 using namespace ZOR::KAM;
@@ -128,6 +129,30 @@ TYPED_TEST(AppendContract, AddToAppendsAtTheEndAndMarksOnlyItsFlag) {
         EXPECT_EQ(this->view.flags(), this->with(flags, c.flag));
         A::unset(o, c.key, c.flag);
     }
+}
+
+// The compile-time count of a record's flag indexes: the first index used more often than
+// its table declares shared, or declared shared and used once; -1 when there is none.
+TEST(SetFlags, TheFirstClashIsAnIndexUsedTwiceWithoutBeingDeclaredShared) {
+    struct {
+        std::vector<int> uses, shares;
+        int clash;
+    } cases[] = {
+        {{0, 1, 32}, {}, -1}, {{2, 3, 2}, {}, 2},  {{32, 32}, {32}, -1},
+        {{32}, {32}, 32},     {{5, 5, 5}, {5}, 5}, {{255, 0}, {}, -1},
+    };
+    for (const auto& c : cases) {
+        SetFlags flags;
+        for (int u : c.uses) flags = flags.use(u);
+        for (int s : c.shares) flags = flags.share(s);
+        EXPECT_EQ(flags.firstClash(), c.clash);
+    }
+    // A type's count holds its bases': OBXProcess's 0, 1 and 32 and AssembleProcess's 2 to 38.
+    static_assert(AssembleProcess::kSetFlags.use(0).firstClash() == 0);
+    static_assert(AssembleProcess::kSetFlags.use(1).firstClash() == 1);
+    static_assert(AssembleProcess::kSetFlags.use(38).firstClash() == 38);
+    static_assert(AssembleProcess::kSetFlags.use(39).firstClash() == -1);
+    static_assert(OBXProcess::kSetFlags.use(2).firstClash() == -1);
 }
 
 }  // namespace
