@@ -143,6 +143,16 @@ class KAMDynamicObject : public KAMObject {
         return KAM::unpackStringList(text, offsets, lengths);
     }
 
+    // Every object whose data are attributes of a dynamic record is a dynamic object.
+    bool isDynamicObject() const { return true; }
+
+    // Operations still to be built: each raises until it is (see KAMObjectPending.def).
+#define KAM_PENDING_OBJECT(R, name, params)
+#define KAM_PENDING_DYNAMIC(R, name, params) R name params;
+#include "core/KAMObjectPending.def"
+#undef KAM_PENDING_OBJECT
+#undef KAM_PENDING_DYNAMIC
+
   private:
     // What the attribute operations ask of this object: its type name only for a trace
     // line, and the object-model objects over records through the manager's factory.

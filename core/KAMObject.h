@@ -118,6 +118,16 @@ class KAMObject {
     // object factory; empty when there is none.
     ZORSmartPointer<IKAMObjectInterface> toKAMObject(const PersistentRecord& record);
 
+    // What the reserved operations of the published interface reach: nothing.
+    void reserved() {}
+
+    // Operations still to be built: each raises until it is (see KAMObjectPending.def).
+#define KAM_PENDING_OBJECT(R, name, params) R name params;
+#define KAM_PENDING_DYNAMIC(R, name, params)
+#include "core/KAMObjectPending.def"
+#undef KAM_PENDING_OBJECT
+#undef KAM_PENDING_DYNAMIC
+
   protected:
     // The record, or a user error naming the operation when it has been released.
     const PersistentRecord& requireRecord(const char* operation) const;

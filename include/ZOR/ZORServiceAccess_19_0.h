@@ -42,23 +42,13 @@ class ZORServiceAccess_19_0 : public ZORIServiceAccess,
     ZORInt64 getInstanceID() override;
     ZORWeakControlBlock* getWeakControlBlock() override;
 
-    // The framework's lookup by name through the factory access; the first form passes no
-    // property text at all. A name nobody publishes gives an empty value and a failed result.
-    ZORIService getService(const std::string& name, ZORResult_19_0& result) override;
-    ZORIService getService(const std::string& name, const std::string& properties,
-                           ZORResult_19_0& result) override;
-    ZORIService getService(const std::string& name, const std::string& properties) override;
-    // This object as a service value, with one reference counted for the value.
-    ZORIService getZORIService() override;
-    ZORSmartPointer<ZORIServiceProviderInterface> getZORIServiceProvider() override;
-    ZORSmartPointer<ZORIServicePublisherInterface> getZORIServicePublisher() override;
-    ZORSmartPointer<ZORIServiceFactoryInterface> getZORIServiceFactory() override;
-    ZORIFactoryAccess* getFactoryAccess() override;
-    void addNewProvider(const ZORSmartPointer<ZORIServiceProviderInterface>& provider) override;
-    // The reference count less value: with 0, the count itself.
-    ZORInt32 compareReferenceCount(ZORInt32 value) override;
-    // Tells the factory access to keep track of this object; always code 0.
-    ZORResult_19_0 trackObject() override;
+    // The service access: lookups by name through the factory access (the first form passes
+    // no property text at all; a name nobody publishes gives an empty value and a failed
+    // result), this object as a service value with one reference counted for the value, the
+    // framework's provider, publisher and factory, the factory access, the implementation
+    // (none here: null), the reference count less the value compared, and tracking by the
+    // factory access (always code 0).
+    ZOR_SERVICE_ACCESS_TABLE(ZOR_SERVICE_ACCESS_OVERRIDE)
 
   protected:
     // While a service object builds what it owns, a temporary reference to it (taken and let
@@ -76,6 +66,10 @@ class ZORServiceAccess_19_0 : public ZORIServiceAccess,
       private:
         ZORServiceAccess_19_0& m_service;
     };
+
+    // The property text a lookup hands the factory access, for the properties given; the
+    // text itself here. A service object whose lookups carry more says so here.
+    virtual std::string lookupProperties(const std::string& properties);
 
   private:
     void destroy() override;

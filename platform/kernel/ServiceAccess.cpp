@@ -80,13 +80,22 @@ ZORIService ZORServiceAccess_19_0::getService(const std::string& name,
         result = ZORResult_19_0(Kernel::kServiceNotFound);
         return {};
     }
-    return m_access->findService(name, &properties, result);
+    const std::string sent = lookupProperties(properties);
+    return m_access->findService(name, &sent, result);
 }
 
 ZORIService ZORServiceAccess_19_0::getService(const std::string& name,
                                               const std::string& properties) {
     ZORResult_19_0 ignored;
-    return getService(name, properties, ignored);
+    return ZORServiceAccess_19_0::getService(name, properties, ignored);
+}
+
+std::string ZORServiceAccess_19_0::lookupProperties(const std::string& properties) {
+    return properties;
+}
+
+void* ZORServiceAccess_19_0::getImplementation() {
+    return nullptr;
 }
 
 ZORIService ZORServiceAccess_19_0::getZORIService() {

@@ -1,0 +1,174 @@
+// What the four kinds of tie share. A tie joins the framework's service machinery to exactly
+// one implementation object: it derives first from QuorvelCommon, then from its views in
+// order (each view one more interface table of the same service), and owns the
+// implementation, which it makes once its bases stand and destroys before they go.
+//
+// Every view shares the one reference count, instance number and service name of the
+// kernel's base. The tie's own interface query answers the implementation for the
+// raw-implementation UUID, then each view that carries the interface asked for, then hands
+// the query to the kernel's base.
+#pragma once
+
+#include <ZOR/ZORIServiceInfoInterface.h>
+#include <ZOR/ZORITypeProviderInterface.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "component/QuorvelCommon.h"
+#include "core/Errors.h"
+
+namespace ZOR::KAM {
+
+// The UUID for which a tie hands out its implementation object itself (no reference
+// counted, not a service interface).
+inline constexpr ZORUUID kRawImplementationId{0x1ddf3037966e36f3ULL, 0xa7ffd8e54160cbd8ULL};
+
+// The name a tie of the implementation class serves under: "ZOR.KAM.Quorvel:<Class>".
+template <class Impl>
+struct ServiceName;
+#define QUORVEL_SERVICE_NAME(Class)                                         \
+    template <>                                                             \
+    struct ServiceName<Class> {                                             \
+        static constexpr std::string_view value{"ZOR.KAM.Quorvel:" #Class}; \
+    };
+
+// A view whose operations the tie's implementation answers: the base of every forwarder.
+template <class Tie, class I>
+class ForwardingView : public I {
+  protected:
+    decltype(auto) impl() { return static_cast<Tie&>(*this).implementation(); }
+    ~ForwardingView() = default;
+};
+
+// One forwarder: the operation of the same name (or of the name target) on the
+// implementation, arguments and result passed on unchanged; nothing checked, converted or
+// caught.
+#define QUORVEL_FORWARD_TO(R, name, params, target, args) \
+    R name params override {                              \
+        return this->impl().target args;                  \
+    }
+#define QUORVEL_FORWARD(R, name, params, args) QUORVEL_FORWARD_TO(R, name, params, name, args)
+
+// The type codes of the component's types. The list is not filled yet: every tie answers it
+// empty.
+class TypeProviderView : public Framework::Scripting::ZORITypeProviderInterface {
+  public:
+    static bool answers(const ZORUUID& iid) {
+        return iid == InterfaceIdentity<Framework::Scripting::ZORITypeProviderInterface>::uuid;
+    }
+    void getTypeCodes(ZORSequence<ZORTypeCode_19_0>& types) override { types.clear(); }
+
+  protected:
+    ~TypeProviderView() = default;
+};
+
+// The component's facts by key. The table of facts is not filled yet: every key answers the
+// empty text, with code 0; the fixed operations ask getServiceInfo with their keys.
+class ServiceInfoView : public Framework::ZORIServiceInfoInterface {
+  public:
+    static bool answers(const ZORUUID& iid) {
+        return iid == InterfaceIdentity<Framework::ZORIServiceInfoInterface>::uuid;
+    }
+    ZORResult_19_0 getServiceInfo(const std::string& /*key*/, std::string& value) override {
+        value.clear();
+        return ZORResult_19_0(0);
+    }
+#define QUORVEL_FIXED_SERVICE_INFO(name, key)          \
+    ZORResult_19_0 name(std::string& value) override { \
+        return getServiceInfo(key, value);             \
+    }
+    QUORVEL_FIXED_SERVICE_INFO(getMajorVersion, "MajorVersion")
+    QUORVEL_FIXED_SERVICE_INFO(getMinorVersion, "MinorVersion")
+    QUORVEL_FIXED_SERVICE_INFO(getBuildNumber, "BuildNumber")
+    QUORVEL_FIXED_SERVICE_INFO(getKernelMajorVersion, "KernelMajorVersion")
+    QUORVEL_FIXED_SERVICE_INFO(getKernelMinorVersion, "KernelMinorVersion")
+    QUORVEL_FIXED_SERVICE_INFO(getBuildDate, "BuildDate")
+    QUORVEL_FIXED_SERVICE_INFO(getBuildTime, "BuildTime")
+    QUORVEL_FIXED_SERVICE_INFO(getPlatform, "Platform")
+    QUORVEL_FIXED_SERVICE_INFO(getName, "Name")
+#undef QUORVEL_FIXED_SERVICE_INFO
+
+  protected:
+    ~ServiceInfoView() = default;
+};
+
+template <class Impl, class... Views>
+class TieCore : public QuorvelCommon, public Views... {
+  public:
+    using Implementation = Impl;
+
+    // The root operations of every view: the kernel base's, on its one count.
+    void addReference() override { ZORServiceAccess_19_0::addReference(); }
+    void releaseReference(void** released) override {
+        ZORServiceAccess_19_0::releaseReference(released);
+    }
+    ZORInt32 getInterface(const ZORUUID& iid, void** out) override {
+        if (void* view = ownView(iid)) {
+            *out = view;
+            return 0;
+        }
+        return ZORServiceAccess_19_0::getInterface(iid, out);
+    }
+    std::string getServiceName() override { return std::string(ServiceName<Impl>::value); }
+    ZORInt64 getInstanceID() override { return ZORServiceAccess_19_0::getInstanceID(); }
+
+    void* getImplementation() override { return m_impl; }
+
+    // What the forwarders call. While the implementation is being made there is none yet:
+    // a call that reaches the tie then raises instead of going through nothing.
+    Impl& implementation() {
+        if (!m_impl)
+            throwUserError(ZORUString::fromUTF8(std::string(ServiceName<Impl>::value)),
+                           u"is still being made; its operations are not available yet");
+        return *m_impl;
+    }
+
+  protected:
+    TieCore(ZORIFactoryAccess* access, bool factoryService)
+        : QuorvelCommon(access, factoryService) {}
+    // Only when construction failed after the implementation was made: the most derived
+    // tie destroys it itself while the whole tie still stands.
+    ~TieCore() override { delete m_impl; }
+
+    // Makes the implementation with the tie as its first argument. Called by the most derived
+    // tie's constructor, so that the implementation's calls on its tie reach the whole tie.
+    template <class... A>
+    void build(A&&... args) {
+        const ConstructionHold hold(*this);
+        m_impl = new Impl(this, std::forward<A>(args)...);
+    }
+    // Destroys the implementation while every base of the tie still stands.
+    void tearDown() { delete std::exchange(m_impl, nullptr); }
+
+    // The tie's own answer to a query, or null: the implementation (once there is one), then
+    // the views in the order of the bases.
+    void* ownView(const ZORUUID& iid) {
+        if (iid == kRawImplementationId) return m_impl;
+        void* view = nullptr;
+        ((view = viewFor<Views>(iid)) || ...);
+        return view;
+    }
+
+  private:
+    template <class V>
+    void* viewFor(const ZORUUID& iid) {
+        if constexpr (requires { V::answers(iid); })
+            return V::answers(iid) ? static_cast<V*>(this) : nullptr;
+        else
+            return nullptr;
+    }
+
+    Impl* m_impl = nullptr;
+};
+
+// A new tie made with access and args, handed out in a value that holds the one reference the
+// value counts. A tie whose construction raises is gone, and the error passes on.
+template <class Tie, class... A>
+ZORIService newTie(ZORIFactoryAccess* access, const A&... args) {
+    Tie* const tie = new Tie(access, args...);
+    return ZORIService(static_cast<ZORIQuorvelServiceAccess*>(tie));
+}
+
+}  // namespace ZOR::KAM
