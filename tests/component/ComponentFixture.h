@@ -17,6 +17,8 @@
 
 namespace ZOR::Test {
 
+using Framework::ZORIServiceInfoInterface;
+using Framework::Scripting::ZORITypeProviderInterface;
 using AssembleRef = ZORSmartPointer<KAM::IKAMAssembleProcessInterface>;
 using AssembleManagerRef = ZORSmartPointer<KAM::IKAMAssembleProcessManagerInterface>;
 

@@ -14,8 +14,6 @@
 using namespace ZOR;
 using namespace ZOR::KAM;
 using namespace ZOR::Test;
-using Framework::ZORIServiceInfoInterface;
-using Framework::Scripting::ZORITypeProviderInterface;
 
 namespace {
 
