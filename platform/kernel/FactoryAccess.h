@@ -23,6 +23,11 @@ struct ZORIFactoryAccess {
     virtual ZORSmartPointer<ZORIServiceFactoryInterface> serviceFactory() = 0;
     virtual void addProvider(const ZORSmartPointer<ZORIServiceProviderInterface>& provider) = 0;
     virtual void track(ZORIServiceInterface* service) = 0;
+    // Every service object made in this context holds it from its construction to its
+    // destruction, so that a context the kernel makes lives exactly as long as they do; a
+    // context its maker owns outright ignores both.
+    virtual void keep() {}
+    virtual void letGo() {}
 
   protected:
     ~ZORIFactoryAccess() = default;
@@ -32,8 +37,15 @@ struct ZORIFactoryAccess {
 
 namespace ZOR::Kernel {
 
-// The result code of a lookup that finds no service of that name.
+// The result code of a lookup that finds no service of that name (also: a factory asked for
+// a service it does not make).
 inline constexpr ZORInt32 kServiceNotFound = 1;
+// A factory asked for an instance after it was orphaned.
+inline constexpr ZORInt32 kFactoryOrphaned = 2;
+// A factory whose component made no service object.
+inline constexpr ZORInt32 kNoServiceObject = 3;
+// A publisher that refuses a factory's registration.
+inline constexpr ZORInt32 kRegistrationRefused = 4;
 
 // A factory access over a table of services by name: what a host without a service
 // provider gives the objects it makes. It keeps a log of the lookups made through it.

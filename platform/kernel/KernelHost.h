@@ -9,7 +9,16 @@
 #include <string>
 #include <vector>
 
+namespace ZOR {
+class ZORFactory_19_0;
+class ZORIService;
+}  // namespace ZOR
+
 namespace ZOR::Kernel {
+
+// The factory base behind a factory's service value, for the host to read the factory's
+// properties; null for any other service.
+ZORFactory_19_0* factoryBehind(const ZORIService& factory);
 
 // Makes a type known under its dotted name (UUID: the name's version-3 UUID). The
 // content name names the element type of a sequence or array kind, or is empty.

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "FactoryAccess.h"
+#include "InstanceNumbers.h"
 
 namespace ZOR {
 namespace {
@@ -11,17 +12,18 @@ namespace {
 // its record, together with the reference it counted for that attachment.
 constexpr ZORUUID kAttachId{0x502ec472598d3022ULL, 0x86436f0150af342eULL};
 
-// Instance numbers grow in the order in which service objects are made, from 1.
-std::atomic<ZORInt64> g_lastInstanceID{0};
-
 }  // namespace
 
 ZORServiceAccess_19_0::ZORServiceAccess_19_0(ZORIFactoryAccess* access, bool /*factoryService*/)
     : m_access(access),
-      m_instanceID(g_lastInstanceID.fetch_add(1, std::memory_order_relaxed) + 1),
-      m_count(static_cast<ZORIServiceAccess*>(this)) {}
+      m_instanceID(Kernel::nextInstanceID()),
+      m_count(static_cast<ZORIServiceAccess*>(this)) {
+    if (m_access) m_access->keep();
+}
 
-ZORServiceAccess_19_0::~ZORServiceAccess_19_0() = default;
+ZORServiceAccess_19_0::~ZORServiceAccess_19_0() {
+    if (m_access) m_access->letGo();
+}
 
 void ZORServiceAccess_19_0::addReference() {
     m_count.addReference();

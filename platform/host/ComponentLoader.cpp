@@ -1,0 +1,70 @@
+#include "ComponentLoader.h"
+
+#include <dlfcn.h>
+
+#include "kamcore/Raise.h"
+
+namespace ZOR::Host {
+namespace {
+
+std::string loaderError(const std::string& what) {
+    const char* text = dlerror();
+    return what + (text ? std::string(": ") + text : std::string());
+}
+
+template <class F>
+F entryPoint(void* handle, const char* name) {
+    return reinterpret_cast<F>(dlsym(handle, name));
+}
+
+}  // namespace
+
+LoadedComponent::LoadedComponent(const std::string& path) : m_path(path) {
+    m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!m_handle) raise(loaderError("cannot load " + path));
+    m_init = entryPoint<ZORCompInitFunction>(m_handle, "ZOR_Comp_Init");
+    m_info = entryPoint<ZORCompInfoFunction>(m_handle, "ZOR_Comp_Info");
+    m_versionTable =
+        entryPoint<ZORGetServiceVersionTableFunction>(m_handle, "ZOR_Get_ServiceVersionTable");
+    if (!m_init || !m_info || !m_versionTable) {
+        const std::string text = loaderError(path + " lacks an entry point");
+        dlclose(m_handle);
+        raise(text);
+    }
+}
+
+LoadedComponent::~LoadedComponent() {
+    close();
+}
+
+int LoadedComponent::init(const ZORSmartPointer<ZORIServicePublisherInterface>& publisher) const {
+    return m_init(publisher);
+}
+
+std::string LoadedComponent::info(const std::string& key) const {
+    return m_info(key);
+}
+
+void LoadedComponent::serviceVersionTable(ZORSequence<std::string>& table) const {
+    m_versionTable(table);
+}
+
+bool LoadedComponent::close() {
+    if (m_handle) {
+        dlclose(m_handle);
+        m_handle = nullptr;
+        m_init = nullptr;
+        m_info = nullptr;
+        m_versionTable = nullptr;
+    }
+    return !isLoaded(m_path);
+}
+
+bool LoadedComponent::isLoaded(const std::string& path) {
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!handle) return false;
+    dlclose(handle);
+    return true;
+}
+
+}  // namespace ZOR::Host
