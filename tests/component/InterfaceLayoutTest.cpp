@@ -1,8 +1,8 @@
-// The tables other components call by position: the assembly process's interface, the two
-// service-access interfaces with the typed creators, the type provider, the service
-// information and the aggregation support; and the order of a tie's views. The expected
-// orders are written out here from the interface definitions, never read from the headers
-// or the attribute tables.
+// The tables other components call by position: the two service-access interfaces with the
+// typed creators, the type provider, the service information and the aggregation support;
+// and the order of a tie's views. The expected orders are written out here from the
+// interface definitions, never read from the headers. (The process and manager interfaces
+// have theirs with the interface and process tests.)
 #include <ZOR/KAM/IKAMAssembleProcessInterface.h>
 #include <ZOR/ZORServiceAggregates_19_0.h>
 
@@ -26,58 +26,6 @@ void expectRun(const char* what, const std::vector<Op>& ops, Slot first, Slot to
     Slot next = first;
     for (const Op& o : ops) EXPECT_EQ(o.slot, next++) << o.name;
     EXPECT_EQ(next, total);
-}
-
-TEST(AssembleProcessInterface, EveryOperationStandsAtItsSlotAfterTheProcessBase) {
-    using A = IKAMAssembleProcessInterface;
-    // Per attribute: set, get, isSet, unset, then addTo where it has one (W).
-    const std::vector<Op> ops = {
-#define B(S) OP(A, set##S), OP(A, get##S), OP(A, isSet##S), OP(A, unset##S)
-#define W(S) B(S), OP(A, addTo##S)
-        B(PartName),
-        B(Reduce),
-        W(LoadEvents),
-        W(LoadScaleFactors),
-        B(LoadEventPartNames),
-        W(LoadEventPartNamesOffsets),
-        W(LoadEventPartNamesLengths),
-        W(BoundaryEvents),
-        B(BoundaryEventPartNames),
-        W(BoundaryEventPartNamesOffsets),
-        W(BoundaryEventPartNamesLengths),
-        B(SpcID),
-        B(LoadID),
-        B(GroundCheckRefGridID),
-        B(TotalLoadRefGridID),
-        B(TotalMassRefGridID),
-        B(SolverDB),
-        B(EntrySolverDBs),
-        W(EntrySolverDBsOffsets),
-        W(EntrySolverDBsLengths),
-        W(Communicators),
-        B(CommunicatorPartNames),
-        W(CommunicatorPartNamesOffsets),
-        W(CommunicatorPartNamesLengths),
-        B(LowFreq),
-        B(HighFreq),
-        B(NumModes),
-        B(MethodID),
-        B(AutoReduce),
-        B(CopyFromPartNames),
-        W(CopyFromPartNamesOffsets),
-        W(CopyFromPartNamesLengths),
-        B(CopyToPartNames),
-        W(CopyToPartNamesOffsets),
-        W(CopyToPartNamesLengths),
-        W(MoveInstances),
-        B(CompRepRepository),
-#undef B
-#undef W
-    };
-    ASSERT_EQ(ops.size(), 165u);
-    // After the 5 root operations, 31 + 62 + 14 of the shared chain and 13 of the process base.
-    ASSERT_EQ(slotCount<IKAMOBXProcessInterface>(), 125);
-    expectRun("IKAMAssembleProcessInterface", ops, 125, 290);
 }
 
 using Lookup1 = ZORIService(const std::string&, ZORResult_19_0&);

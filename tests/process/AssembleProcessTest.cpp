@@ -6,8 +6,9 @@
 #include <ZOR/KAM/IKAMAssembleProcessInterface.h>
 
 #include "KindProbes.h"
+#include "component/ManagerTie.h"
 #include "interfaces/VtableSlots.h"
-#include "support/ProcessTestTies.h"
+#include "process/AssembleProcess.h"
 
 using namespace ZOR;
 using namespace ZOR::KAM;
@@ -43,9 +44,10 @@ class AssembleProcessTest : public ProcessFixture {
 
     void SetUp() override {
         ProcessFixture::SetUp();
-        manager = makeProcessManagerTie<AssembleProcessManager>(coreService);
-        made = implementationOf<AssembleProcessManager>(manager)->createAssembleProcess(u"Assembly",
-                                                                                        pfw.root);
+        manager = newTie<AssembleProcessManagerTie>(
+            nullptr, ZORSmartPointer<IKAMObjectFactoryInterface>(coreService));
+        made = ZORSmartPointer<IKAMAssembleProcessManagerInterface>(manager)->createAssembleProcess(
+            u"Assembly", pfw.root);
         object = implementationOf<AssembleProcess>(made);
         view.record = DynamicRecord(object->getPFWObject());
     }
