@@ -120,7 +120,9 @@ TEST(ServiceAccess, ATemporaryReferenceDuringConstructionDoesNotEndTheObject) {
     EXPECT_EQ(ended, 0);
     EXPECT_EQ(probe->countDuringConstruction, 2) << "the hold and the temporary value";
     EXPECT_EQ(probe->compareReferenceCount(0), 0) << "the hold is given back";
-    ZORIService{probe->value()};
+    {
+        const ZORIService only = probe->value();  // the first reference, and the last
+    }
     EXPECT_EQ(ended, 1);
 }
 
