@@ -101,11 +101,12 @@ class ProcessTie final
     }
     ~ProcessTie() override { this->tearDown(); }
 
+    // The lookup has two seams, in the order a query meets them: first, once objects handle
+    // service events, the object (when there is one yet) sees every query and may consume it
+    // (answer 0, nothing written); last, a query that nothing else answered goes on to the
+    // aggregation support. Until then the tie's own tables and the kernel's answer.
     ZORInt32 getInterface(const ZORUUID& iid, void** out) override {
-        // Seam: once objects handle service events, the object (when there is one yet) sees
-        // every query first here, and a query it consumes ends with 0.
         return Core::getInterface(iid, out);
-        // Seam: a query that nothing above answered goes on to the aggregation support here.
     }
 
     void setAggregationContext(std::string context) override {
