@@ -17,6 +17,7 @@ namespace ZOR::Test {
 // What a probe saw of its tie.
 struct ProbeLog {
     void* implementationWhileMade = reinterpret_cast<void*>(1);
+    ZORIFactoryAccess* accessWhileMade = nullptr;
     ZORInt32 rawAnswerWhileMade = -1;
     ZORInt32 typeProviderAnswerWhileMade = -1;
     std::string callWhileMade;
@@ -34,6 +35,7 @@ class ProbeEntry {
     ProbeEntry(KAM::ZORIQuorvelServiceAccess* owner, ZORInt64 number, bool flag)
         : m_number(number), m_flag(flag) {
         g_log.implementationWhileMade = owner->getImplementation();
+        g_log.accessWhileMade = owner->getFactoryAccess();
         void* out = nullptr;
         g_log.rawAnswerWhileMade = owner->getInterface(KAM::kRawImplementationId, &out);
         g_log.typeProviderAnswerWhileMade = owner->getInterface(
@@ -96,6 +98,7 @@ class TieKindsTest : public ::testing::Test {
 
 TEST_F(TieKindsTest, WhileItsImplementationIsMadeATieAnswersFromItsOwnTablesAlone) {
     const ZORIService made = newTie<ChangeEntryTie<ProbeEntry>>(&services, ZORInt64{7}, true);
+    EXPECT_EQ(g_log.accessWhileMade, &services) << "the kernel's base stood first";
     EXPECT_EQ(g_log.implementationWhileMade, nullptr);
     EXPECT_EQ(g_log.rawAnswerWhileMade, 1) << "no implementation to hand out yet";
     EXPECT_EQ(g_log.typeProviderAnswerWhileMade, 0);
