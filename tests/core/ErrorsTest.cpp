@@ -1,7 +1,6 @@
 // The object core's error routines: the joining rule and what is raised.
-#include <gtest/gtest.h>
-
 #include <ZOR/ZORException.h>
+#include <gtest/gtest.h>
 
 #include "core/Errors.h"
 
@@ -30,7 +29,8 @@ const JoinCase kJoins[] = {
 TEST(ThrowUserError, JoinsTheNonEmptyPartsWithSingleBlanks) {
     for (const JoinCase& c : kJoins) {
         ZORUString expected(c.joined);
-        EXPECT_EQ(joinMessage(c.parts[0], c.parts[1], c.parts[2], c.parts[3], c.parts[4]), expected);
+        EXPECT_EQ(joinMessage(c.parts[0], c.parts[1], c.parts[2], c.parts[3], c.parts[4]),
+                  expected);
         try {
             throwUserError(c.parts[0], c.parts[1], c.parts[2], c.parts[3], c.parts[4]);
             FAIL();
