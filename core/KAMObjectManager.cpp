@@ -3,6 +3,8 @@
 #include <ZOR/KAM/IKAMCoreAccessorInterface.h>
 #include <ZOR/KAM/IKAMNameManagerInterface.h>
 
+#include <algorithm>
+
 #include "binding/ExceptionRegistration.h"
 #include "core/Errors.h"
 #include "core/Hex.h"
@@ -44,17 +46,73 @@ KAMObjectManager::KAMObjectManager(ZORIQuorvelServiceAccess* owner,
 
 KAMObjectManager::~KAMObjectManager() = default;
 
-void KAMObjectManager::registerFactory(const ZORSmartPointer<IKAMExtensionFactoryInterface>&,
-                                       const ZORUString&, const ZORSequence<ZORUUID>&) {}
+// The extension-factory registry --------------------------------------------------------------
+//
+// Nothing that may count or release a reference, allocate or raise runs under the lock except
+// the copies getFactory hands out: new entries are made before it and merged whole, removed
+// ones are let go after it (a factory's last release may call the registry again), and the
+// refusals are raised once it is free.
 
-void KAMObjectManager::unregisterFactory(const ZORSequence<ZORUUID>&) {
-    throwUserError(u"An interface specified in the ZORUUID sequence not found.");
+std::vector<ZORUUID> KAMObjectManager::cleanedList(const ZORSequence<ZORUUID>& uuids) const {
+    std::vector<ZORUUID> list(uuids.begin(), uuids.end());
+    if (const auto own = std::find(list.begin(), list.end(), m_extensionUUID); own != list.end())
+        list.erase(own);
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+void KAMObjectManager::registerFactory(
+    const ZORSmartPointer<IKAMExtensionFactoryInterface>& factory, const ZORUString& name,
+    const ZORSequence<ZORUUID>& uuids) {
+    const auto list = std::make_shared<const std::vector<ZORUUID>>(cleanedList(uuids));
+    bool collides = std::adjacent_find(list->begin(), list->end()) != list->end();
+    Registry entries;
+    if (!collides) {
+        for (const ZORUUID& uuid : *list) entries.emplace(uuid, Registration{factory, list, name});
+        const ByteSpinGuard<> guard(m_registryLock);
+        collides = std::any_of(entries.begin(), entries.end(),
+                               [&](const auto& entry) { return m_registry.contains(entry.first); });
+        if (!collides) m_registry.merge(entries);
+    }
+    if (collides)
+        throwUserError(
+            u"Cannot register Factory for this extension object. An interface that implements "
+            u"the extension object has already been registered.");
+}
+
+void KAMObjectManager::unregisterFactory(const ZORSequence<ZORUUID>& uuids) {
+    const std::vector<ZORUUID> list = cleanedList(uuids);
+    Registry removed;
+    const char16_t* refusal = nullptr;
+    {
+        const ByteSpinGuard<> guard(m_registryLock);
+        const auto found = list.empty() ? m_registry.end() : m_registry.find(list.front());
+        if (found == m_registry.end())
+            refusal = u"An interface specified in the ZORUUID sequence not found.";
+        else if (*found->second.uuids != list)
+            refusal = u"A Factory matching the given UUID sequence was not found.";
+        else
+            for (const ZORUUID& uuid : list) removed.insert(m_registry.extract(uuid));
+    }
+    if (refusal) throwUserError(refusal);
 }
 
 ZORResult_19_0 KAMObjectManager::getFactory(const ZORUUID& uuid,
-                                            ZORSmartPointer<IKAMExtensionFactoryInterface>&,
-                                            ZORSequence<ZORUUID>&, ZORUString&) {
-    return ZORResult_19_0(uuid == m_extensionUUID ? kExtensionItself : kNoFactory);
+                                            ZORSmartPointer<IKAMExtensionFactoryInterface>& factory,
+                                            ZORSequence<ZORUUID>& uuids, ZORUString& name) {
+    Registration found;
+    {
+        const ByteSpinGuard<> guard(m_registryLock);
+        if (uuid == m_extensionUUID) return ZORResult_19_0(kExtensionItself);
+        const auto entry = m_registry.find(uuid);
+        if (entry == m_registry.end()) return ZORResult_19_0(kNoFactory);
+        found = entry->second;
+    }
+    // The caller's old factory, too, is let go outside the lock.
+    factory = found.factory;
+    for (const ZORUUID& registered : *found.uuids) uuids.append(registered);
+    name = found.name;
+    return ZORResult_19_0(0);
 }
 
 ZORSmartPointer<IKAMObjectFactoryInterface> KAMObjectManager::getObjectFactory() {

@@ -18,9 +18,11 @@
 #include <ZOR/ZORSequence.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/ByteSpinLock.h"
 #include "core/RecordTypes.h"
 
 namespace ZOR::KAM {
@@ -36,7 +38,16 @@ class KAMObjectManager {
 
     virtual ~KAMObjectManager();
 
-    // The extension-factory registry. It keeps no registrations yet: nothing is ever found.
+    // The extension-factory registry: per interface UUID, the factory that makes extension
+    // objects for it (or none, when the registration names a type), the whole sorted list of
+    // UUIDs it was registered with, and the name it was given. Safe to call from any thread.
+    //
+    // A request's list is cleaned first: the first occurrence of the extension interface's
+    // own UUID is dropped and the rest sorted. registerFactory enters every UUID of it, or
+    // none when one is registered already or occurs twice; unregisterFactory removes a whole
+    // registration named by its complete list, in any order; getFactory answers 0 (found:
+    // factory, the list appended to uuids, name), 1 (nothing registered) or 2 (the extension
+    // interface itself), without data.
     virtual void registerFactory(const ZORSmartPointer<IKAMExtensionFactoryInterface>& factory,
                                  const ZORUString& name, const ZORSequence<ZORUUID>& uuids);
     virtual void unregisterFactory(const ZORSequence<ZORUUID>& uuids);
@@ -101,15 +112,25 @@ class KAMObjectManager {
     ZORInt64 m_traceLevel = 0;
     bool m_proxyCacheEnabled = false;
 
-    // The extension-factory registry's lock, the extension interface's own UUID, and per
-    // UUID the registered factory, the whole list it came with and its name.
-    unsigned char m_registryLock = 0;
+    // One entry of the extension-factory registry. Every UUID of a registration shares its
+    // list.
+    struct Registration {
+        ZORSmartPointer<IKAMExtensionFactoryInterface> factory;
+        std::shared_ptr<const std::vector<ZORUUID>> uuids;
+        ZORUString name;
+    };
+    using Registry = std::map<ZORUUID, Registration>;
+
+    // The registry's lock, held for the whole of each registry operation; the extension
+    // interface's own UUID; the registrations by UUID.
+    LockByte m_registryLock{0};
     ZORUUID m_extensionUUID;
-    std::map<ZORUUID, ZORSmartPointer<IKAMExtensionFactoryInterface>> m_factories;
-    std::map<ZORUUID, std::vector<ZORUUID>> m_factoryUUIDs;
-    std::map<ZORUUID, ZORUString> m_factoryNames;
+    Registry m_registry;
 
   private:
+    // The request's UUIDs without the first occurrence of the extension UUID, sorted.
+    std::vector<ZORUUID> cleanedList(const ZORSequence<ZORUUID>& uuids) const;
+
     template <class I>
     ZORSmartPointer<I> persistentAs(const std::string& operation, const ZORIService& reference,
                                     const char16_t* name);
