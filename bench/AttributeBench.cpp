@@ -1,8 +1,10 @@
 // Scalar attribute access on one object over an in-memory record, beside a bare hash map
-// keyed by UnicodeString doing the same work: set and get a string and an int attribute.
-// Afterwards it prints both times, their ratio and the heap allocations of one scalar access
-// on the success path, counted by this binary's operator new. Targets: no allocation, and
-// the object within 1.5 times the map.
+// keyed by UnicodeString doing the same work: set and get a string and an int attribute,
+// once on the object core directly and once through the assembly process's published
+// interface (the tie, the process accessors with their set flags, the object core).
+// Afterwards it prints the times, their ratios to the map and the heap allocations of one
+// scalar access on the success path, counted by this binary's operator new. Targets: no
+// allocation, and each within 1.5 times the map.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <variant>
 
 #include "AllocationCounter.h"
+#include "PublishedWorld.h"
 #include "core/KAMDynamicObject.h"
 #include "platform/kamcore/KAMCore.h"
 #include "support/PfwModel.h"
@@ -41,6 +44,20 @@ struct BenchObject {
         benchmark::DoNotOptimize(impl.getStringAttribute(kNameKey));
         impl.setInt32Attribute(kCountKey, i);
         benchmark::DoNotOptimize(impl.getInt32Attribute(kCountKey));
+    }
+};
+
+// The same work through IKAMAssembleProcessInterface: its part name and number of modes.
+struct PublishedObject {
+    Bench::PublishedWorld world;
+    ZORSmartPointer<KAM::IKAMAssembleProcessInterface> assembly =
+        world.assembleManager->createAssembleProcess(u"Bench", world.host.model);
+
+    void setGet(ZORInt32 i) {
+        assembly->setPartName(kName);
+        benchmark::DoNotOptimize(assembly->getPartName());
+        assembly->setNumModes(i);
+        benchmark::DoNotOptimize(assembly->getNumModes());
     }
 };
 
@@ -98,9 +115,13 @@ class Recorder : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     BenchObject object;
+    PublishedObject published;
     BareMap map;
     benchmark::RegisterBenchmark("object set+get string and int", [&](benchmark::State& s) {
         runSetGet(s, object);
+    })->Repetitions(5);
+    benchmark::RegisterBenchmark("published set+get string and int", [&](benchmark::State& s) {
+        runSetGet(s, published);
     })->Repetitions(5);
     benchmark::RegisterBenchmark("map set+get string and int", [&](benchmark::State& s) {
         runSetGet(s, map);
@@ -109,11 +130,14 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&recorder);
     benchmark::Shutdown();
 
-    const double objectTime = recorder.nanoseconds["object set+get string and int"];
     const double mapTime = recorder.nanoseconds["map set+get string and int"];
-    std::printf("object: %.1f ns, map: %.1f ns per set+get of both; ratio %.2f (target 1.5)\n",
-                objectTime, mapTime, mapTime > 0 ? objectTime / mapTime : 0.0);
-    std::printf("heap allocations per scalar access: object %.4f, map %.4f (target 0)\n",
-                allocationsPerAccess(object), allocationsPerAccess(map));
+    for (const char* subject : {"object", "published"}) {
+        const double time = recorder.nanoseconds[std::string(subject) + " set+get string and int"];
+        std::printf("%s: %.1f ns, map: %.1f ns per set+get of both; ratio %.2f (target 1.5)\n",
+                    subject, time, mapTime, mapTime > 0 ? time / mapTime : 0.0);
+    }
+    std::printf(
+        "heap allocations per scalar access: object %.4f, published %.4f, map %.4f (target 0)\n",
+        allocationsPerAccess(object), allocationsPerAccess(published), allocationsPerAccess(map));
     return 0;
 }

@@ -210,20 +210,22 @@ constexpr SetFlags baseSetFlags() {
 
 }  // namespace ZOR::KAM
 
-// One row's operations defined on Class, each a one-line use of the accessor of kind K.
+// One row's operations defined on Class, each a one-line use of the accessor of kind K. The
+// row's key is made once, when the library loads, not at every call.
 #define QUORVEL_DEFINE_ACCESSORS(Class, Stem, KEY, K, Flag, Ops) \
+    static const auto Stem##Key = KEY;                           \
     void Class::set##Stem(K::In value) {                         \
-        Accessor<K>::set(*this, KEY, Flag, value);               \
+        Accessor<K>::set(*this, Stem##Key, Flag, value);         \
     }                                                            \
     K::Value Class::get##Stem() {                                \
-        return Accessor<K>::get(*this, KEY);                     \
+        return Accessor<K>::get(*this, Stem##Key);               \
     }                                                            \
     bool Class::isSet##Stem() {                                  \
         return Accessor<K>::isSet(*this, Flag);                  \
     }                                                            \
     void Class::unset##Stem() {                                  \
-        Accessor<K>::unset(*this, KEY, Flag);                    \
+        Accessor<K>::unset(*this, Stem##Key, Flag);              \
     }                                                            \
     KAM_IF_##Ops(void Class::addTo##Stem(K::Element value) {     \
-        Accessor<K>::addTo(*this, KEY, Flag, value);             \
+        Accessor<K>::addTo(*this, Stem##Key, Flag, value);       \
     })
