@@ -27,8 +27,9 @@ class ZORServiceAccess_19_0 : public ZORIServiceAccess,
                               private ReleasedObject {
   public:
     // access: the factory context the framework made the object in (may be null for an
-    // object made outside a factory: its lookups then find nothing). The flag marks the
-    // service that a factory itself hands out; this kernel makes no difference for it.
+    // object made outside a factory: its lookups then find nothing); the object holds it
+    // from here to its destructor. The flag marks the service that a factory itself hands
+    // out; this kernel makes no difference for it.
     ZORServiceAccess_19_0(ZORIFactoryAccess* access, bool factoryService);
     ~ZORServiceAccess_19_0() override;
     ZORServiceAccess_19_0(const ZORServiceAccess_19_0&) = delete;
