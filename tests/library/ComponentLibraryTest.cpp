@@ -316,5 +316,14 @@ TEST_F(ComponentLibraryTest, AManagerThatCannotBeMadeEndsTheStartAndTheManagersB
     EXPECT_TRUE(services.unpublish(kComponent)) << "a half-started service lives";
 }
 
+TEST(ComponentLoader, ALibraryThatCannotBeLoadedOrLacksAnEntryPointRaisesTheLoadersText) {
+    const std::string missing = raisedText([] { Host::LoadedComponent("/nonexistent/libX.so"); });
+    EXPECT_EQ(missing.rfind("cannot load /nonexistent/libX.so: ", 0), 0u) << missing;
+    // The kernel is a shared library, but no component.
+    const std::string kernel = raisedText([] { Host::LoadedComponent(QUORVEL_KERNEL_LIBRARY); });
+    EXPECT_EQ(kernel.rfind(std::string(QUORVEL_KERNEL_LIBRARY) + " lacks an entry point: ", 0), 0u)
+        << kernel;
+}
+
 }  // namespace
 }  // namespace ZOR::Test
