@@ -4,7 +4,13 @@
 #include <ZOR/KAM/IKAMProxyCacheInterface.h>
 #include <ZOR/KAM/IKAMStatusInterface.h>
 #include <ZOR/PersistenceFW/CAEData/IModelInterface.h>
+#include <ZOR/PersistenceFW/CAEData/PlainInterfaces.h>
+#include <ZOR/Services/TypeRegistry/ITypeRegistryInterface.h>
 #include <ZOR/ZORStringUtility.h>
+#include <ZOR/ZORTypeCode.h>
+
+#include <atomic>
+#include <exception>
 
 #include "binding/Marshalling.h"
 #include "binding/TypeCodes.h"
@@ -18,7 +24,26 @@ namespace ZOR::KAM {
 namespace {
 
 using PersistenceFW::CAEData::IModelInterface;
+using PersistenceFW::CAEData::IObjectAppendageInterface;
 using PersistenceFW::CAEData::IPersistentObjectInterface;
+
+// The process-wide keep mark of the service events: set by the keep-mark message, cleared
+// by every other query that reaches an object's hook, on whatever thread.
+std::atomic<bool> g_keepMark{false};
+
+// The answers of the framework to the release query that mean the object is still in use.
+constexpr ZORUInt32 kInUseFirst = 1000001;
+constexpr ZORUInt32 kInUseLast = 1999999;
+
+// getFactory's answer for the extension interface itself.
+constexpr ZORInt32 kExtensionUUIDAsked = 2;
+
+// The appendage type a registered type name stands for, or null for none.
+const char16_t* appendageTypeOf(const ZORUString& typeName) {
+    if (typeName == u"Part::VirtualConnector") return u"Simulation.VirtualConnector";
+    if (typeName == u"Part::DiscretizedCurve") return u"Simulation.ObjectAppendage";
+    return nullptr;
+}
 
 // The flags that hold each state, and the name its trace line carries.
 struct StateFlags {
@@ -407,6 +432,149 @@ void KAMObject::setRevision(ZORUInt64 revision) {
             u"signed 32bit integer for the revision number.");
     checkResult(
         requireRecord("KAMObject::setRevision")->setRevision(static_cast<ZORUInt32>(revision)));
+}
+
+// Aggregated extension objects --------------------------------------------------------------
+
+ZORResult_19_0 KAMObject::aggregateFailure(ZORInt32 code, const std::string* parameter) {
+    const ZORInt32 origin =
+        coreView<IKAMCoreAccessorInterface>("KAMObject::createAggregate")->getResultOrigin();
+    ZORResult_19_0 result(code, origin, code);
+    if (parameter) result.addParam(*parameter);
+    return result;
+}
+
+template <class Call>
+ZORResult_19_0 KAMObject::guarded(bool resultsToo, Call&& call) {
+    std::string text;
+    try {
+        try {
+            call();
+            return ZORResult_19_0(0);
+        } catch (const ZORResult_19_0& raised) {
+            if (!resultsToo) throw;
+            text = raised.toString(0, true);
+        } catch (const ZORException_19& e) {
+            text = e.what();
+        } catch (const std::exception& e) {
+            text = e.what();
+        }
+    } catch (...) {
+        return ZORResult_19_0(AggregateResult::kOtherFailure);
+    }
+    return aggregateFailure(AggregateResult::kFactoryRaised, &text);
+}
+
+ZORResult_19_0 KAMObject::createAggregate(std::string interfaceName, std::string /*context*/,
+                                          ZORIService& aggregate, ZORInt32& status,
+                                          ZORSequence<std::string>& interfaceNames) {
+    status = 0;
+    const ZORUUID iid = genUUID_19_0(interfaceName);
+    ZORSmartPointer<IKAMExtensionFactoryInterface> factory;
+    ZORSequence<ZORUUID> uuids;
+    ZORUString typeName;
+    const ZORResult_19_0 found = m_manager->getFactory(iid, factory, uuids, typeName);
+    if (found.getCode() == kExtensionUUIDAsked)
+        return aggregateFailure(AggregateResult::kExtensionItself);
+    if (!found.isOk()) return aggregateFailure(AggregateResult::kNoFactory, &interfaceName);
+
+    if (factory) {
+        ZORSmartPointer<IKAMExtensionInterface> extension;
+        ZORResult_19_0 made = guarded(true, [&] { factory->createExtension(iid, extension); });
+        if (!made.isOk()) return made;
+        aggregate = extension;
+    } else {
+        ZORResult_19_0 made = appendageAggregate(typeName, aggregate);
+        if (!made.isOk()) return made;
+    }
+    // A factory or an appendage that answers no object has failed, whatever it says.
+    if (!aggregate) return ZORResult_19_0(AggregateResult::kOtherFailure);
+
+    for (const ZORUUID& uuid : uuids) {
+        const ZORTypeCode_19_0 type = getCachedTypeCode_19_0(uuid, false);
+        if (!type || !type->isValid()) return ZORResult_19_0(AggregateResult::kOtherFailure);
+        interfaceNames.append(type->getName());
+    }
+    return ZORResult_19_0(0);
+}
+
+ZORResult_19_0 KAMObject::appendageAggregate(const ZORUString& typeName, ZORIService& aggregate) {
+    const char* const operation = "KAMObject::createAggregate";
+    const PersistentRecord& record = requireRecord(operation);
+    if (const char16_t* appendageType = appendageTypeOf(typeName)) {
+        const auto registry = coreView<IKAMCoreAccessorInterface>(operation)->getTypeRegistry();
+        if (!registry) return ZORResult_19_0(AggregateResult::kOtherFailure);
+        const ZORUInt32 typeId = registry->getTypeID(appendageType);
+        bool found = false;
+        if (ZORResult_19_0 r = record->hasAppendageOfType(typeId, found); !r.isOk()) return r;
+        if (found) {
+            PersistentRecord appendage;
+            if (ZORResult_19_0 r = record->getAppendageOfType(typeId, appendage); !r.isOk())
+                return r;
+            aggregate = toKAMObject(appendage);
+            return ZORResult_19_0(0);
+        }
+    }
+
+    ZORUString name;
+    if (ZORResult_19_0 r = record->getName(name); !r.isOk()) return r;
+    PersistentRecord parent;
+    if (ZORResult_19_0 r = record->getParent(parent); !r.isOk()) return r;
+    ZORSmartPointer<IKAMObjectInterface> object;
+    ZORResult_19_0 made = guarded(false, [&] {
+        const ZORSmartPointer<IKAMObjectManagerInterface> manager(
+            objectFactory(operation)->getObjectManager(typeName));
+        if (manager) object = manager->createObject(name + u"_" + typeName, parent);
+    });
+    if (!made.isOk()) return made;
+    // A type nobody manages, or a manager that made nothing.
+    if (!object) return ZORResult_19_0(AggregateResult::kOtherFailure);
+    const ZORSmartPointer<IObjectAppendageInterface> appendage(object->getPFWObject());
+    if (ZORResult_19_0 r = record->addAppendage(appendage); !r.isOk()) return r;
+    aggregate = object;
+    return ZORResult_19_0(0);
+}
+
+void KAMObject::reportAggregationError(const ZORResult_19_0& result) {
+    if (m_traceLevel != 0) traceLine("Aggregation Error:", result.toString(0, true));
+}
+
+// Service events ------------------------------------------------------------------------------
+
+void KAMObject::releaseRecord() {
+    m_record.reset();
+    m_dynamicRecord.reset();
+}
+
+ZORInt32 KAMObject::handleServiceEvent(const ZORUUID& iid) {
+    const bool kept = g_keepMark.load(std::memory_order_relaxed);
+    if (iid == ServiceEvent::kKeepMark) {
+        g_keepMark.store(true, std::memory_order_relaxed);
+        return 0;
+    }
+    // Written only when set: queries on many threads at once then share the value unchanged.
+    if (kept) g_keepMark.store(false, std::memory_order_relaxed);
+
+    if (iid == ServiceEvent::kReleaseCheck) {
+        const ZORInt32 threshold = kept ? 2 : 1;
+        if (m_owner->compareReferenceCount(0) > threshold) return 1;
+        ZORUInt32 answer = 0;
+        {
+            const ZORIService tie = m_owner->getZORIService();
+            void* unused = nullptr;
+            answer = static_cast<ZORUInt32>(
+                tie.getService()->getInterface(ServiceEvent::kReleaseQuery, &unused));
+        }
+        if (answer >= kInUseFirst && answer <= kInUseLast) return 1;
+        releaseRecord();
+        return 0;
+    }
+    if (iid == ServiceEvent::kRelease) {
+        beforeRelease();
+        releaseRecord();
+        return 0;
+    }
+    return 1;
 }
 
 }  // namespace ZOR::KAM

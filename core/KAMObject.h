@@ -37,6 +37,28 @@ using ChangeEntryList = ZORSequence<ZORSmartPointer<IKAMChangeEntryInterface>>;
 // The tie's framework part answers it by giving back the one reference the object added.
 inline constexpr ZORUUID kAttachId{0x502ec472598d3022ULL, 0x86436f0150af342eULL};
 
+// Lifecycle messages that the framework sends a process object as interface queries, and
+// the query the release check asks its own tie (the framework answers it).
+namespace ServiceEvent {
+// Let go of the record when nothing else holds the object.
+inline constexpr ZORUUID kReleaseCheck{0x106f057983a335daULL, 0x92d03b77e714a86bULL};
+// Let go of the record.
+inline constexpr ZORUUID kRelease{0xe425667e1fff38d4ULL, 0xa96a4f2b28c8062cULL};
+// Let the next release check allow one more reference.
+inline constexpr ZORUUID kKeepMark{0xb9291cb8cb24396eULL, 0x9198d446b8fe2ad6ULL};
+inline constexpr ZORUUID kReleaseQuery{0x823d3006cd1b38b2ULL, 0xb677f7e2b3a1a727ULL};
+}  // namespace ServiceEvent
+
+// The result codes of createAggregate besides 0.
+namespace AggregateResult {
+enum : ZORInt32 {
+    kFactoryRaised = 203,  // the factory or the type's manager raised
+    kNoFactory = 204,
+    kExtensionItself = 205,
+    kOtherFailure = 2147483647,
+};
+}  // namespace AggregateResult
+
 namespace State {
 inline constexpr ZORInt32 STALE = 0;
 inline constexpr ZORInt32 UPTODATE = 1;
@@ -118,6 +140,23 @@ class KAMObject {
     // object factory; empty when there is none.
     ZORSmartPointer<IKAMObjectInterface> toKAMObject(const PersistentRecord& record);
 
+    // The callbacks of a process tie's aggregation support. createAggregate makes the
+    // extension object for the interface named interfaceName from the manager's registry:
+    // through the registered factory, or, for a registration that names a type, as an
+    // appendage object of that type attached to the record (found again for the types that
+    // map to an appendage type). interfaceNames gains the names of every interface of the
+    // registration. It reports failures by result code (AggregateResult) and sets status to
+    // 0; the second text is not used. reportAggregationError writes "Aggregation Error:" and
+    // the result's text when the trace level is not 0.
+    ZORResult_19_0 createAggregate(std::string interfaceName, std::string context,
+                                   ZORIService& aggregate, ZORInt32& status,
+                                   ZORSequence<std::string>& interfaceNames);
+    void reportAggregationError(const ZORResult_19_0& result);
+    // Sees every interface query of a process tie first: 0 when iid was a lifecycle message
+    // (ServiceEvent) and has been handled, 1 when the query goes on. The keep mark is one
+    // value for the whole component; every query that is not the keep-mark message clears it.
+    ZORInt32 handleServiceEvent(const ZORUUID& iid);
+
     // What the reserved operations of the published interface reach: nothing.
     void reserved() {}
 
@@ -156,6 +195,16 @@ class KAMObject {
 
   private:
     void construct(ZORInt32 mode, bool attachProxy);
+    // The aggregate of a registration that names a type, and a failed aggregate result
+    // (203, 204, 205) with the core's origin and, when given, its one parameter.
+    ZORResult_19_0 appendageAggregate(const ZORUString& typeName, ZORIService& aggregate);
+    ZORResult_19_0 aggregateFailure(ZORInt32 code, const std::string* parameter = nullptr);
+    // Runs call; what it raises becomes a failed result: 203 with the text of a framework
+    // exception or a std::exception (also of a raised ZORResult when resultsToo), 2147483647
+    // for anything else.
+    template <class Call>
+    ZORResult_19_0 guarded(bool resultsToo, Call&& call);
+    void releaseRecord();
     void writeState(ZORInt32 state);
     ZORAny_19_0 tagForClients(const ZORAny_19_0& stored) const;
 };

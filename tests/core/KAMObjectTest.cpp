@@ -438,7 +438,7 @@ TEST_F(KAMObjectTest, UndoRedoHooksTraceAboveLevelHundred) {
     start();
     const ObjectRef object = create(u"A");
     OutputCapture out;
-    for (const ZORInt64 level : {ZORInt64(100), ZORInt64(101)}) {
+    for (const ZORInt64 level : {ZORInt64(-101), ZORInt64(100), ZORInt64(101)}) {
         object->setTraceLevel(level);
         impl(object).preURRefresh();
         impl(object).postURRefresh();

@@ -4,7 +4,8 @@
 // service access and its IKAMObjectInterface, counts its references with the kernel's
 // weak-reference target (records and the proxy cache hold it weakly) and ends at its last
 // release. It gives back the object's attach reference when asked the attach query, as the
-// framework's part of a tie does. The object's own operations are forwarded; everything a
+// framework's part of a tie does, and answers the release check's query as a test chooses
+// (releaseQueryAnswer). The object's own operations are forwarded; everything a
 // later part of the object core or the real tie provides raises "not in this test tie".
 //
 // TestManagerTie owns one TestManager, a KAMObjectManager for the type "Process::<X>" whose
@@ -154,6 +155,8 @@ class TestObjectTie final : public AbsentCreators,
             *out = static_cast<ZORIWeakReferenceSupportInterface*>(this);
         } else if (iid == InterfaceIdentity<KAM::IKAMInstanceInterface>::uuid && isInstance()) {
             *out = static_cast<KAM::IKAMInstanceInterface*>(&m_IKAMInstanceInterfaceView);
+        } else if (iid == KAM::ServiceEvent::kReleaseQuery) {
+            return releaseQueryAnswer;
         } else if (std::find(m_offered.begin(), m_offered.end(), iid) == m_offered.end()) {
             return 1;
         } else {
@@ -164,6 +167,13 @@ class TestObjectTie final : public AbsentCreators,
     std::string getServiceName() override { return "ZOR.Test:TestObjectTie"; }
     ZORInt64 getInstanceID() override { return reinterpret_cast<ZORInt64>(this); }
     ZORWeakControlBlock* getWeakControlBlock() override { return m_count.shareControlBlock(); }
+
+    // What the tie answers the query of its object's release check, as the framework would.
+    ZORInt32 releaseQueryAnswer = 1;
+    // The test tie behind an object it made.
+    static TestObjectTie& of(const ZORSmartPointer<KAM::IKAMObjectInterface>& object) {
+        return *static_cast<TestObjectTie*>(object.get());
+    }
 
     // ZORIQuorvelServiceAccess
     ZORIService getZORIService() override { return ZORIService(objectView()); }
