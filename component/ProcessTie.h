@@ -101,12 +101,17 @@ class ProcessTie final
     }
     ~ProcessTie() override { this->tearDown(); }
 
-    // The lookup has two seams, in the order a query meets them: first, once objects handle
-    // service events, the object (when there is one yet) sees every query and may consume it
-    // (answer 0, nothing written); last, a query that nothing else answered goes on to the
-    // aggregation support. Until then the tie's own tables and the kernel's answer.
+    // The object (once there is one) sees every query first and may consume it as a
+    // lifecycle message (answer 0, nothing written); then the tie's own tables and the
+    // kernel's answer; last, a query that nothing else answered goes on to the aggregation
+    // support, with a value of the tie held for the call.
     ZORInt32 getInterface(const ZORUUID& iid, void** out) override {
-        return Core::getInterface(iid, out);
+        X* const object = static_cast<X*>(this->getImplementation());
+        if (object && object->handleServiceEvent(iid) == 0) return 0;
+        const ZORInt32 answer = Core::getInterface(iid, out);
+        if (answer == 0 || !object) return answer;
+        const ZORIService self = this->getZORIService();
+        return ZORServiceAggregates_19_0::getInterface(iid, out, self);
     }
 
     void setAggregationContext(std::string context) override {
