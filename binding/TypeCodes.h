@@ -15,9 +15,11 @@ class ZORResult_19_0;
 template <class T>
 ZORTypeCode_19_0 getTC();
 
-#define ZOR_BUILTIN_TC(T, kernel) \
-    template <>                   \
-    inline ZORTypeCode_19_0 getTC<T>() { return kernel(); }
+#define ZOR_BUILTIN_TC(T, kernel)        \
+    template <>                          \
+    inline ZORTypeCode_19_0 getTC<T>() { \
+        return kernel();                 \
+    }
 ZOR_BUILTIN_TC(ZORInt8, getTC_ZOR_ZORInt8_19_0)
 ZOR_BUILTIN_TC(ZORUInt8, getTC_ZOR_ZORUInt8_19_0)
 ZOR_BUILTIN_TC(ZORInt16, getTC_ZOR_ZORInt16_19_0)

@@ -12,8 +12,7 @@ void throwOnError(const ZORResult_19_0& result) {
     e.throwit("ZORException");
 }
 
-ZORUString joinMessage(ZORUString p1, ZORUString p2, ZORUString p3, ZORUString p4,
-                       ZORUString p5) {
+ZORUString joinMessage(ZORUString p1, ZORUString p2, ZORUString p3, ZORUString p4, ZORUString p5) {
     ZORUString text = p1;
     for (const ZORUString* part : {&p2, &p3, &p4, &p5})
         if (!part->isEmpty()) text.append(u' ').append(*part);

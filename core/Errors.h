@@ -11,8 +11,7 @@ namespace ZOR::KAM {
 
 // The first part when it is not empty, then one blank before each further non-empty part.
 // The blank is added even next to a part that already ends or starts with one.
-ZORUString joinMessage(ZORUString p1, ZORUString p2, ZORUString p3, ZORUString p4,
-                       ZORUString p5);
+ZORUString joinMessage(ZORUString p1, ZORUString p2, ZORUString p3, ZORUString p4, ZORUString p5);
 
 [[noreturn]] void throwUserError(ZORUString p1, ZORUString p2 = {}, ZORUString p3 = {},
                                  ZORUString p4 = {}, ZORUString p5 = {});

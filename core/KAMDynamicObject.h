@@ -144,7 +144,9 @@ class KAMDynamicObject : public KAMObject {
     }
 
     // Every object whose data are attributes of a dynamic record is a dynamic object.
-    bool isDynamicObject() const { return true; }
+    bool isDynamicObject() const {
+        return true;
+    }
 
     // Operations still to be built: each raises until it is (see KAMObjectPending.def).
 #define KAM_PENDING_OBJECT(R, name, params)

@@ -14,14 +14,14 @@ struct InterfaceIdentity;
 
 }  // namespace ZOR
 
-#define ZOR_DEFINE_IDENTITY(NS, TYPE, NAME, W0, W1)                  \
-    namespace NS {                                                   \
-    struct TYPE;                                                     \
-    }                                                                \
-    template <>                                                      \
-    struct ZOR::InterfaceIdentity<::NS::TYPE> {                      \
-        static constexpr std::string_view name{NAME};                \
-        static constexpr ::ZOR::ZORUUID uuid{W0, W1};                \
+#define ZOR_DEFINE_IDENTITY(NS, TYPE, NAME, W0, W1)   \
+    namespace NS {                                    \
+    struct TYPE;                                      \
+    }                                                 \
+    template <>                                       \
+    struct ZOR::InterfaceIdentity<::NS::TYPE> {       \
+        static constexpr std::string_view name{NAME}; \
+        static constexpr ::ZOR::ZORUUID uuid{W0, W1}; \
     };
 
 #define ZOR_IDENTITY(NS, TYPE, NAME, W0, W1) ZOR_DEFINE_IDENTITY(NS, TYPE, NAME, W0, W1)

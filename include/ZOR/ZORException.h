@@ -10,7 +10,7 @@
 namespace ZOR {
 
 class ZORException_19 {
-public:
+  public:
     using Creator = ZORException_19* (*)();
 
     ZORException_19(const ZORException_19& other);
@@ -40,7 +40,7 @@ public:
     // A new heap exception of the registered type, or null when none is registered.
     static ZORException_19* createByTypeName(const std::string& typeName);
 
-protected:
+  protected:
     ZORException_19(ZORInt32 code, std::string message, bool heapCreated);
     virtual void copyData(const ZORException_19& source);
     // Marks the object whose copy is about to be raised.
@@ -50,7 +50,7 @@ protected:
     // throwit frees. A copy never carries it.
     bool m_heapCreated = false;
 
-private:
+  private:
     ZORInt32 m_code = 0;
     std::string m_message;
     bool m_thrown = false;
@@ -58,7 +58,7 @@ private:
 
 // Raised by the checked interface cast: a code and a text.
 class ZORSystemException_19 : public ZORException_19 {
-public:
+  public:
     ZORSystemException_19(ZORInt32 code, std::string message, bool heapCreated);
     ZORSystemException_19(const ZORSystemException_19& other) = default;
     ~ZORSystemException_19() override;
@@ -69,7 +69,7 @@ public:
 
 // The exception of failed user operations; the base of the generated exception types.
 class ZORUserException_19 : public ZORException_19 {
-public:
+  public:
     explicit ZORUserException_19(bool heapCreated);
     ZORUserException_19(std::string message, bool heapCreated);
     ZORUserException_19(const ZORUserException_19& other) = default;
@@ -78,7 +78,7 @@ public:
     [[noreturn]] void throwit(const std::string& policy) override;
     ZORUserException_19* clone() const override;
 
-protected:
+  protected:
     void copyData(const ZORException_19& source) override;
 };
 

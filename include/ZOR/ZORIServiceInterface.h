@@ -14,7 +14,7 @@ namespace ZOR {
 struct ReleasedObject {
     virtual void destroy() = 0;
 
-protected:
+  protected:
     ~ReleasedObject() = default;
 };
 
@@ -32,7 +32,7 @@ struct ZORIServiceInterface {
     // every view of one service.
     virtual ZORInt64 getInstanceID() = 0;
 
-protected:
+  protected:
     // No virtual destructor: it would take slots ahead of the interface's own operations.
     ~ZORIServiceInterface() = default;
 };

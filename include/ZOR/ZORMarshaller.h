@@ -21,11 +21,11 @@
 namespace ZOR {
 
 // X(name, type): the fixed-width scalars, in the order the marshaller declares them.
-#define ZOR_MARSHALLER_SCALARS(X)                                                     \
-    X(UInt8, ZORUInt8)                                                                \
-    X(UInt16, ZORUInt16) X(UInt32, ZORUInt32) X(UInt64, ZORUInt64) X(Int8, ZORInt8)   \
-        X(Int16, ZORInt16) X(Int32, ZORInt32) X(Int64, ZORInt64) X(Real32, ZORReal32) \
-            X(Real64, ZORReal64)
+#define ZOR_MARSHALLER_SCALARS(X)                                                 \
+    X(UInt8, ZORUInt8)                                                            \
+    X(UInt16, ZORUInt16)                                                          \
+    X(UInt32, ZORUInt32) X(UInt64, ZORUInt64) X(Int8, ZORInt8) X(Int16, ZORInt16) \
+        X(Int32, ZORInt32) X(Int64, ZORInt64) X(Real32, ZORReal32) X(Real64, ZORReal64)
 
 class ZORMarshaller_19_0 {
   public:
@@ -97,10 +97,11 @@ class ZORMarshaller_19_0 {
 // The kernel's marshalling of sequences of scalars and strings: the element count
 // (UInt32), then each element. An extraction fills the target only once the whole
 // sequence has been read; on failure the target is unchanged.
-#define ZOR_KERNEL_SEQUENCE_ELEMENTS(X)                                                    \
-    X(ZORInt8)                                                                             \
-    X(ZORUInt8) X(ZORInt16) X(ZORUInt16) X(ZORInt32) X(ZORUInt32) X(ZORInt64) X(ZORUInt64) \
-        X(ZORReal32) X(ZORReal64) X(ZORBool) X(ZORUString)
+#define ZOR_KERNEL_SEQUENCE_ELEMENTS(X)                                                     \
+    X(ZORInt8)                                                                              \
+    X(ZORUInt8)                                                                             \
+    X(ZORInt16) X(ZORUInt16) X(ZORInt32) X(ZORUInt32) X(ZORInt64) X(ZORUInt64) X(ZORReal32) \
+        X(ZORReal64) X(ZORBool) X(ZORUString)
 
 #define ZOR_DECLARE_KERNEL_SEQUENCE_MARSHALLING(T)                                         \
     void ZORMarshaller_insert(const ZORSequence<T>& sequence, ZORMarshaller_19_0& stream); \

@@ -22,14 +22,15 @@ void releaseDataReference(ZORResultData* data);
 class ZORMarshaller_19_0;
 
 class ZORResult_19_0 {
-public:
+  public:
     ZORResult_19_0() noexcept = default;
     explicit ZORResult_19_0(ZORInt32 code) noexcept : m_code(code) {}
     ZORResult_19_0(ZORInt32 code, ZORInt32 facility, ZORInt32 severity);
     // A failed (or successful) result carrying a message of its own.
     ZORResult_19_0(ZORInt32 code, const std::string& message);
 
-    ZORResult_19_0(const ZORResult_19_0& other) noexcept : m_code(other.m_code), m_data(other.m_data) {
+    ZORResult_19_0(const ZORResult_19_0& other) noexcept
+        : m_code(other.m_code), m_data(other.m_data) {
         if (m_data) addDataReference(m_data);
     }
     ZORResult_19_0(ZORResult_19_0&& other) noexcept : m_code(other.m_code), m_data(other.m_data) {
@@ -65,7 +66,7 @@ public:
     void marshaller_insert(ZORMarshaller_19_0& stream) const;
     void marshaller_extract(ZORMarshaller_19_0& stream, const ZORUInt8*& cursor);
 
-private:
+  private:
     ZORInt32 m_code = 0;
     ZORResultData* m_data = nullptr;
 };

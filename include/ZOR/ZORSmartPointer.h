@@ -22,20 +22,40 @@ P* exchangeNull(P*& field) noexcept {
 [[noreturn]] inline void throwCastFailure(ZORInt32 r, const std::string& interfaceName) {
     std::string text = "Cast from interface ZOR.ZORIService to " + interfaceName;
     switch (r) {
-        case 1: text += " failed. Object does not implement the desired interface."; break;
-        case 2: text += " failed. The typecode for the interface could not be loaded"; break;
-        case 3: text += " failed. Cannot allocate a version 1 proxy."; break;
-        case 4: text += " failed. Cannot allocate a version 2 proxy."; break;
+        case 1:
+            text += " failed. Object does not implement the desired interface.";
+            break;
+        case 2:
+            text += " failed. The typecode for the interface could not be loaded";
+            break;
+        case 3:
+            text += " failed. Cannot allocate a version 1 proxy.";
+            break;
+        case 4:
+            text += " failed. Cannot allocate a version 2 proxy.";
+            break;
         default: {
             char number[16];
             std::snprintf(number, sizeof number, "%d", r);
             switch (r / 10000) {
-                case 1: text += " failed. Internal CORBA bridge error="; break;
-                case 2: text += " failed. Internal C++ bridge error="; break;
-                case 3: text += " failed. Internal Java bridge error="; break;
-                case 4: text += " failed. Internal .NET bridge error="; break;
-                case 5: text += " failed. Internal Python bridge error="; break;
-                default: text += " failed (error="; break;
+                case 1:
+                    text += " failed. Internal CORBA bridge error=";
+                    break;
+                case 2:
+                    text += " failed. Internal C++ bridge error=";
+                    break;
+                case 3:
+                    text += " failed. Internal Java bridge error=";
+                    break;
+                case 4:
+                    text += " failed. Internal .NET bridge error=";
+                    break;
+                case 5:
+                    text += " failed. Internal Python bridge error=";
+                    break;
+                default:
+                    text += " failed (error=";
+                    break;
             }
             text += number;
             if (r / 10000 < 1 || r / 10000 > 5) text += ")";
@@ -48,7 +68,7 @@ P* exchangeNull(P*& field) noexcept {
 }  // namespace detail
 
 class ZORIService {
-public:
+  public:
     ZORIService() noexcept = default;
     explicit ZORIService(ZORIServiceInterface* service) : m_service(service) {
         if (m_service) m_service->addReference();
@@ -85,7 +105,7 @@ public:
     bool isEmpty() const noexcept { return m_service == nullptr; }
     explicit operator bool() const noexcept { return m_service != nullptr; }
 
-protected:
+  protected:
     // The release protocol: hand the reference back, destroy what comes back.
     void release() {
         if (!m_service) return;
@@ -107,7 +127,7 @@ struct InterfaceNameRecord {
 
 template <class I>
 class ZORSmartPointer : public ZORIService {
-public:
+  public:
     using Interface = I;
 
     ZORSmartPointer() noexcept = default;
@@ -189,16 +209,14 @@ public:
     std::string getInterfaceName() const {
         return m_record ? m_record->name : getDefaultInterfaceName();
     }
-    static std::string getDefaultInterfaceName() {
-        return std::string(InterfaceIdentity<I>::name);
-    }
+    static std::string getDefaultInterfaceName() { return std::string(InterfaceIdentity<I>::name); }
 
     I* operator->() const noexcept { return m_interface; }
     I* get() const noexcept { return m_interface; }
     bool isEmpty() const noexcept { return m_interface == nullptr; }
     explicit operator bool() const noexcept { return m_interface != nullptr; }
 
-protected:
+  protected:
     I* m_interface = nullptr;
     InterfaceNameRecord* m_record = nullptr;
 };

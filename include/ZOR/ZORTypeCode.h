@@ -35,7 +35,7 @@ enum ZORTypeKind : ZORInt32 {
 // The kernel's type-description object. The first five virtual slots are fixed by
 // the framework; the rest are what the object core reads of a description.
 class ZORTypeDescription {
-public:
+  public:
     virtual bool isValid() const = 0;
     virtual std::string getName() const = 0;
     virtual bool equal(const ZORTypeCode_19_0& other) const = 0;
@@ -47,13 +47,13 @@ public:
     virtual bool isDynamicArray() const = 0;
     virtual ZORUUID getUUID() const = 0;
 
-protected:
+  protected:
     ~ZORTypeDescription() = default;
 };
 
 // A handle that owns one counted reference to a description, or none (null).
 class ZORTypeCode_19_0 {
-public:
+  public:
     ZORTypeCode_19_0() noexcept = default;
     // Takes over one reference that the caller already counted.
     static ZORTypeCode_19_0 adopt(const ZORTypeDescription* description) noexcept {
@@ -106,17 +106,18 @@ public:
     // The raw slot, for the kernel's cache fill (atomic compare-and-exchange on it).
     const ZORTypeDescription** slot() noexcept { return &m_description; }
 
-private:
+  private:
     const ZORTypeDescription* m_description = nullptr;
 };
 
 // Kernel getters of the built-in types: each returns a handle with one reference.
-#define ZOR_KERNEL_BUILTIN_TYPES(X)                                                            \
-    X(ZORInt8) X(ZORUInt8) X(ZORInt16) X(ZORUInt16) X(ZORInt32) X(ZORUInt32) X(ZORInt64)       \
-    X(ZORUInt64) X(ZORReal32) X(ZORReal64) X(ZORBool) X(ZORUString) X(ZORResult)               \
-    X(ZORInt8Sequence) X(ZORUInt8Sequence) X(ZORInt16Sequence) X(ZORUInt16Sequence)            \
-    X(ZORInt32Sequence) X(ZORUInt32Sequence) X(ZORInt64Sequence) X(ZORUInt64Sequence)          \
-    X(ZORReal32Sequence) X(ZORReal64Sequence) X(ZORBoolSequence) X(ZORUStringSequence)
+#define ZOR_KERNEL_BUILTIN_TYPES(X)                                                                \
+    X(ZORInt8)                                                                                     \
+    X(ZORUInt8) X(ZORInt16) X(ZORUInt16) X(ZORInt32) X(ZORUInt32) X(ZORInt64) X(ZORUInt64)         \
+        X(ZORReal32) X(ZORReal64) X(ZORBool) X(ZORUString) X(ZORResult) X(ZORInt8Sequence)         \
+            X(ZORUInt8Sequence) X(ZORInt16Sequence) X(ZORUInt16Sequence) X(ZORInt32Sequence)       \
+                X(ZORUInt32Sequence) X(ZORInt64Sequence) X(ZORUInt64Sequence) X(ZORReal32Sequence) \
+                    X(ZORReal64Sequence) X(ZORBoolSequence) X(ZORUStringSequence)
 
 #define ZOR_DECLARE_KERNEL_TC_GETTER(name) ZORTypeCode_19_0 getTC_ZOR_##name##_19_0();
 ZOR_KERNEL_BUILTIN_TYPES(ZOR_DECLARE_KERNEL_TC_GETTER)

@@ -40,13 +40,20 @@ ZORException_19::ZORException_19(ZORInt32 code, std::string message, bool heapCr
 
 // A copy is never the heap object that throwit may free.
 ZORException_19::ZORException_19(const ZORException_19& other)
-    : m_heapCreated(false), m_code(other.m_code), m_message(other.m_message), m_thrown(other.m_thrown) {}
+    : m_heapCreated(false),
+      m_code(other.m_code),
+      m_message(other.m_message),
+      m_thrown(other.m_thrown) {}
 
 ZORException_19::~ZORException_19() = default;
 
-std::string ZORException_19::what() const { return m_message; }
+std::string ZORException_19::what() const {
+    return m_message;
+}
 
-ZORTypeCode_19_0 ZORException_19::getTypeCode() const { return {}; }
+ZORTypeCode_19_0 ZORException_19::getTypeCode() const {
+    return {};
+}
 
 void ZORException_19::throwit(const std::string& policy) {
     applyErrorPolicy(policy);
@@ -59,7 +66,9 @@ ZORResult_19_0 ZORException_19::log(bool, int) const {
     return {};
 }
 
-ZORException_19* ZORException_19::clone() const { return new ZORException_19(*this); }
+ZORException_19* ZORException_19::clone() const {
+    return new ZORException_19(*this);
+}
 
 void ZORException_19::copyData(const ZORException_19& source) {
     m_code = source.m_code;
@@ -115,7 +124,9 @@ void ZORSystemException_19::throwit(const std::string& policy) {
     setThrow();
     throw *this;
 }
-ZORException_19* ZORSystemException_19::clone() const { return new ZORSystemException_19(*this); }
+ZORException_19* ZORSystemException_19::clone() const {
+    return new ZORSystemException_19(*this);
+}
 
 ZORUserException_19::ZORUserException_19(bool heapCreated) : ZORException_19(0, {}, heapCreated) {}
 ZORUserException_19::ZORUserException_19(std::string message, bool heapCreated)
@@ -129,12 +140,20 @@ void ZORUserException_19::throwit(const std::string& policy) {
     setThrow();
     throw *this;
 }
-ZORUserException_19* ZORUserException_19::clone() const { return new ZORUserException_19(*this); }
-void ZORUserException_19::copyData(const ZORException_19& source) { ZORException_19::copyData(source); }
+ZORUserException_19* ZORUserException_19::clone() const {
+    return new ZORUserException_19(*this);
+}
+void ZORUserException_19::copyData(const ZORException_19& source) {
+    ZORException_19::copyData(source);
+}
 
 namespace Kernel {
-void setErrorPolicyResult(ZORInt32 code) { g_policyResult.store(code); }
-int errorPolicyCalls() { return g_policyCalls.load(); }
+void setErrorPolicyResult(ZORInt32 code) {
+    g_policyResult.store(code);
+}
+int errorPolicyCalls() {
+    return g_policyCalls.load();
+}
 std::vector<CreatorEvent> creatorEvents() {
     CreatorRegistry& r = creators();
     std::lock_guard lock(r.mutex);

@@ -16,7 +16,9 @@ struct ZORResultData {
     std::atomic<int> refs{1};
 };
 
-void addDataReference(ZORResultData* data) { data->refs.fetch_add(1, std::memory_order_relaxed); }
+void addDataReference(ZORResultData* data) {
+    data->refs.fetch_add(1, std::memory_order_relaxed);
+}
 
 void releaseDataReference(ZORResultData* data) {
     if (data->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete data;

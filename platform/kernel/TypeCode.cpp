@@ -12,7 +12,7 @@ namespace ZOR {
 namespace {
 
 class Description final : public ZORTypeDescription {
-public:
+  public:
     Description(std::string name, ZORInt32 kind, const Description* content, bool dynamicArray,
                 bool valid)
         : m_name(std::move(name)),
@@ -38,7 +38,7 @@ public:
 
     int count() const { return m_refs.load(); }
 
-private:
+  private:
     std::string m_name;
     ZORInt32 m_kind;
     ZORUUID m_uuid;
@@ -94,10 +94,10 @@ struct Registry {
 #undef ZOR_IDENTITY
         add("ZOR.PersistenceFW.CAEData.IPersistentObjectSequence", tk_sequence,
             "ZOR.PersistenceFW.CAEData.IPersistentObject", false);
-        for (const char* e : {"ZOR.KAM.DependencyManagerException",
-                              "ZOR.Util.SystemUtils.FileNoAccessException",
-                              "ZOR.Util.SystemUtils.IncompatiblePathsException",
-                              "ZOR.Services.TypeRegistry.TypeRegistryException"})
+        for (const char* e :
+             {"ZOR.KAM.DependencyManagerException", "ZOR.Util.SystemUtils.FileNoAccessException",
+              "ZOR.Util.SystemUtils.IncompatiblePathsException",
+              "ZOR.Services.TypeRegistry.TypeRegistryException"})
             add(e, tk_exception, {}, false);
     }
 
@@ -123,8 +123,10 @@ ZORTypeCode_19_0 builtin(const char* name) {
 
 }  // namespace
 
-#define ZOR_DEFINE_KERNEL_TC_GETTER(name) \
-    ZORTypeCode_19_0 getTC_ZOR_##name##_19_0() { return builtin("ZOR." #name); }
+#define ZOR_DEFINE_KERNEL_TC_GETTER(name)        \
+    ZORTypeCode_19_0 getTC_ZOR_##name##_19_0() { \
+        return builtin("ZOR." #name);            \
+    }
 ZOR_KERNEL_BUILTIN_TYPES(ZOR_DEFINE_KERNEL_TC_GETTER)
 #undef ZOR_DEFINE_KERNEL_TC_GETTER
 
@@ -165,7 +167,9 @@ int referenceCount(const ZORTypeCode_19_0& tc) {
     return tc ? static_cast<const Description*>(tc.get())->count() : 0;
 }
 
-int cachedTypeCodeInitCalls() { return registry().initCalls.load(); }
+int cachedTypeCodeInitCalls() {
+    return registry().initCalls.load();
+}
 
 void blockType(const ZORUUID& uuid, bool blocked) {
     Registry& r = registry();

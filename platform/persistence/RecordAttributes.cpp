@@ -150,7 +150,14 @@ ZORResult_19_0 Record::setScalar(const ZORUString& key, const T& value) {
 
 template <class T>
 ZORResult_19_0 Record::getScalar(const ZORUString& key, T& value) {
-    auto out = [&](const T* v) { value = v ? *v : T{}; };
+    // Assigned straight from the stored value: a conditional expression would copy it
+    // into a temporary first.
+    auto out = [&](const T* v) {
+        if (v)
+            value = *v;
+        else
+            value = T{};
+    };
     if (isInternalName(key)) {
         Value internal;
         if (internalValue(key, internal)) return readAs<T>(key, &internal, out);

@@ -27,8 +27,12 @@ std::string defaultNameOf() {
 
 const std::vector<Row>& rows() {
     static const std::vector<Row> r = {
-#define ZOR_IDENTITY(NS, TYPE, NAME, W0, W1)                                 \
-    {#NS, #TYPE, NAME, ZORUUID{W0, W1}, InterfaceIdentity<::NS::TYPE>::uuid, \
+#define ZOR_IDENTITY(NS, TYPE, NAME, W0, W1) \
+    {#NS,                                    \
+     #TYPE,                                  \
+     NAME,                                   \
+     ZORUUID{W0, W1},                        \
+     InterfaceIdentity<::NS::TYPE>::uuid,    \
      defaultNameOf<::NS::TYPE>()},
 #include <ZOR/InterfaceIdentities.def>
 #undef ZOR_IDENTITY
@@ -73,13 +77,16 @@ TEST(InterfaceIdentity, KnownValuesAndTextForm) {
     using ZOR::KAM::IKAMObjectInterface;
     EXPECT_EQ(InterfaceIdentity<IKAMObjectInterface>::uuid.toString(),
               "88b42645-f11e-3b63-8958-a4991d9ba21d");
-    EXPECT_EQ(InterfaceIdentity<PersistenceFW::CAEData::IPersistentObjectInterface>::uuid.toString(),
-              "6aee9f62-f877-3bb0-8673-c4c951d34b3c");
-    EXPECT_EQ(ZORSmartPointer<KAM::IKAMModelInterface>::getDefaultInterfaceName(), "ZOR.KAM.IKAMModel");
-    EXPECT_EQ(ZORSmartPointer<PersistenceFW::CAEData::IDynamicPersistentObjectInterface>::
-                  getDefaultInterfaceName()
-                      .size(),
-              50u);
+    EXPECT_EQ(
+        InterfaceIdentity<PersistenceFW::CAEData::IPersistentObjectInterface>::uuid.toString(),
+        "6aee9f62-f877-3bb0-8673-c4c951d34b3c");
+    EXPECT_EQ(ZORSmartPointer<KAM::IKAMModelInterface>::getDefaultInterfaceName(),
+              "ZOR.KAM.IKAMModel");
+    EXPECT_EQ(
+        ZORSmartPointer<
+            PersistenceFW::CAEData::IDynamicPersistentObjectInterface>::getDefaultInterfaceName()
+            .size(),
+        50u);
     // Leading zeros are written.
     EXPECT_EQ((ZORUUID{0x0ed91838164f3111ULL, 0x0000000000000001ULL}).toString(),
               "0ed91838-164f-3111-0000-000000000001");

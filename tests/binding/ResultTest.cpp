@@ -1,8 +1,8 @@
 // Results share their detail data by reference count.
+#include <ZOR/ZORResult.h>
 #include <gtest/gtest.h>
 
 #include "KernelHost.h"
-#include <ZOR/ZORResult.h>
 
 using namespace ZOR;
 

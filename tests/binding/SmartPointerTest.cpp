@@ -15,7 +15,9 @@ using TestPtr = ZORSmartPointer<ITestInterface>;
 
 // Gives a pointer an interface-name record, which only foreign code ever does.
 struct RecordedPtr : TestPtr {
-    RecordedPtr(std::string name, ZORUUID id) { m_record = new InterfaceNameRecord{std::move(name), id}; }
+    RecordedPtr(std::string name, ZORUUID id) {
+        m_record = new InterfaceNameRecord{std::move(name), id};
+    }
 };
 
 TEST(ServiceValue, ConstructionCountsOnceAndDestructionReleasesOnce) {

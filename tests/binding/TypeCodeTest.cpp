@@ -115,8 +115,9 @@ TEST(CachedTypeCode, PublishedGettersAnswerTheirTypes) {
 }
 
 TEST(TypeCodeLookup, ByNameAndByUuid) {
-    EXPECT_EQ(getCachedTypeCode(std::string("ZOR.KAM.DependencyManagerException"), false)->getKind(),
-              tk_exception);
+    EXPECT_EQ(
+        getCachedTypeCode(std::string("ZOR.KAM.DependencyManagerException"), false)->getKind(),
+        tk_exception);
     EXPECT_TRUE(getCachedTypeCode(std::string("ZOR.No.Such.Type"), false).isNull());
     EXPECT_TRUE(getCachedTypeCode(ZORUUID{1, 2}, true).isNull());
 }

@@ -23,20 +23,20 @@ namespace ZOR::Test {
 struct ITestInterface : ZORIServiceInterface {
     virtual int value() = 0;
 
-protected:
+  protected:
     ~ITestInterface() = default;
 };
 
 struct IOtherTestInterface : ZORIServiceInterface {
     virtual int other() = 0;
 
-protected:
+  protected:
     ~IOtherTestInterface() = default;
 };
 
 // One object with two views; both count on one counter.
 class CountingService : public ITestInterface {
-public:
+  public:
     struct Released : ReleasedObject {
         int destroyed = 0;
         void destroy() override { ++destroyed; }
@@ -46,8 +46,8 @@ public:
     int releases = 0;
     int queries = 0;
     ZORUUID lastQuery{};
-    ZORInt32 answer = 0;       // what getInterface answers for an unknown or refused UUID
-    bool refuse = false;       // answer `answer` even for the known UUIDs
+    ZORInt32 answer = 0;           // what getInterface answers for an unknown or refused UUID
+    bool refuse = false;           // answer `answer` even for the known UUIDs
     Released* handBack = nullptr;  // what releaseReference hands back
 
     int count() const { return adds - releases; }
@@ -76,7 +76,7 @@ public:
 
     IOtherTestInterface* otherView() { return &m_other; }
 
-private:
+  private:
     struct Other : IOtherTestInterface {
         CountingService* owner;
         explicit Other(CountingService* o) : owner(o) {}

@@ -58,8 +58,7 @@ struct PersistentObjectReference : PointerKind<I> {};
 // Objects of the object model with element interface I; empty elements keep their place.
 template <class I>
 struct ObjectList : ValueKind<ZORSequence<ZORSmartPointer<I>>,
-                              const ZORSequence<ZORSmartPointer<I>>&, const ZORSmartPointer<I>&> {
-};
+                              const ZORSequence<ZORSmartPointer<I>>&, const ZORSmartPointer<I>&> {};
 // Strings end to end in one text, with their offsets and lengths (KAM_PACKED rows).
 struct PackedStringList
     : ValueKind<ZORSequence<ZORUString>, const ZORSequence<ZORUString>&, const ZORUString&> {};
@@ -72,16 +71,18 @@ struct PackedStringList
 
 // The operations of one row, each as PRE <declaration> POST: the interface passes
 // "virtual" and "= 0", the implementation nothing.
-#define KAM_ATTRIBUTE_OPERATIONS(PRE, POST, Stem, K, Ops)                                  \
-    PRE void set##Stem(::ZOR::KAM::Kind::K::In value) POST;                                \
-    PRE ::ZOR::KAM::Kind::K::Value get##Stem() POST;                                       \
-    PRE bool isSet##Stem() POST;                                                           \
-    PRE void unset##Stem() POST;                                                           \
+#define KAM_ATTRIBUTE_OPERATIONS(PRE, POST, Stem, K, Ops)   \
+    PRE void set##Stem(::ZOR::KAM::Kind::K::In value) POST; \
+    PRE ::ZOR::KAM::Kind::K::Value get##Stem() POST;        \
+    PRE bool isSet##Stem() POST;                            \
+    PRE void unset##Stem() POST;                            \
     KAM_IF_##Ops(PRE void addTo##Stem(::ZOR::KAM::Kind::K::Element value) POST;)
 
 // A type's table, <ZOR/KAM/<Type>.def>, for an include directive.
 #define KAM_STRINGIZE_(x) #x
 #define KAM_STRINGIZE(x) KAM_STRINGIZE_(x)
+// clang-format off
 #define KAM_TABLE_OF(Type) KAM_STRINGIZE(ZOR/KAM/Type.def)
+// clang-format on
 #define KAM_PASTE_(a, b, c) a##b##c
 #define KAM_PASTE(a, b, c) KAM_PASTE_(a, b, c)

@@ -6,18 +6,16 @@
 
 #include <ZOR/KAM/IKAMObjectManagerInterface.h>
 
-#define KAM_PROCESS_MANAGER_INTERFACE(Type)                                                    \
-    namespace ZOR::KAM {                                                                       \
-    struct IKAM##Type##ManagerInterface : IKAMObjectManagerInterface {                         \
-        virtual ZORSmartPointer<IKAM##Type##Interface> create##Type(const ZORUString& name,    \
-                                                                    const ZORIService& parent) \
-            = 0;                                                                               \
-        virtual ZORSmartPointer<IKAM##Type##Interface> wrap##Type(const ZORIService& object)   \
-            = 0;                                                                               \
-        virtual ZORSmartPointer<IKAM##Type##Interface> open##Type(                             \
-            const ZORUString& name, const ZORIService& container) = 0;                         \
-                                                                                               \
-      protected:                                                                               \
-        ~IKAM##Type##ManagerInterface() = default;                                             \
-    };                                                                                         \
+#define KAM_PROCESS_MANAGER_INTERFACE(Type)                                                       \
+    namespace ZOR::KAM {                                                                          \
+    struct IKAM##Type##ManagerInterface : IKAMObjectManagerInterface {                            \
+        virtual ZORSmartPointer<IKAM##Type##Interface> create##Type(                              \
+            const ZORUString& name, const ZORIService& parent) = 0;                               \
+        virtual ZORSmartPointer<IKAM##Type##Interface> wrap##Type(const ZORIService& object) = 0; \
+        virtual ZORSmartPointer<IKAM##Type##Interface> open##Type(                                \
+            const ZORUString& name, const ZORIService& container) = 0;                            \
+                                                                                                  \
+      protected:                                                                                  \
+        ~IKAM##Type##ManagerInterface() = default;                                                \
+    };                                                                                            \
     }

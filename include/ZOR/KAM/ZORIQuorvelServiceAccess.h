@@ -16,22 +16,23 @@ struct IKAMObjectFactoryInterface;
 struct IKAMObjectManagerInterface;
 
 // The persistent types, in creator order: X(type).
-#define QUORVEL_PERSISTENT_TYPES(X)                                                            \
-    X(AssembleProcess) X(FrequencyResponseProcess) X(GenerateProcess) X(GlobalProcessData)     \
-    X(LinearStaticsProcess) X(HLQSolverProcess) X(ModesProcess) X(TRXRecoverProcess)           \
-    X(TRXSolveBucklingProcess) X(TRXSolveFrequencyResponseProcess)                              \
-    X(TRXSolveLinearStaticsProcess) X(TRXSolveModesProcess) X(TRXSolveTransientResponseProcess) \
-    X(ProgressBar) X(ResultControls) X(TransientResponseProcess)
+#define QUORVEL_PERSISTENT_TYPES(X)                                                             \
+    X(AssembleProcess)                                                                          \
+    X(FrequencyResponseProcess) X(GenerateProcess) X(GlobalProcessData) X(LinearStaticsProcess) \
+        X(HLQSolverProcess) X(ModesProcess) X(TRXRecoverProcess) X(TRXSolveBucklingProcess)     \
+            X(TRXSolveFrequencyResponseProcess) X(TRXSolveLinearStaticsProcess)                 \
+                X(TRXSolveModesProcess) X(TRXSolveTransientResponseProcess) X(ProgressBar)      \
+                    X(ResultControls) X(TransientResponseProcess)
 
 struct ZORIQuorvelServiceAccess : ZORIServiceInterface {
     ZOR_SERVICE_ACCESS_OPERATIONS
     virtual void setAggregationContext(std::string context) = 0;
 
-#define QUORVEL_DECLARE_CREATORS(X)                                                           \
-    virtual ZORIService create##X##ManagerTie(                                               \
-        const ZORSmartPointer<IKAMObjectFactoryInterface>& objectFactory) = 0;               \
-    virtual ZORIService create##X##Tie(                                                      \
-        const ZORSmartPointer<IKAMObjectManagerInterface>& manager,                          \
+#define QUORVEL_DECLARE_CREATORS(X)                                                               \
+    virtual ZORIService create##X##ManagerTie(                                                    \
+        const ZORSmartPointer<IKAMObjectFactoryInterface>& objectFactory) = 0;                    \
+    virtual ZORIService create##X##Tie(                                                           \
+        const ZORSmartPointer<IKAMObjectManagerInterface>& manager,                               \
         const ZORSmartPointer<PersistenceFW::CAEData::IDynamicPersistentObjectInterface>& record, \
         ZORInt32 mode) = 0;
     QUORVEL_PERSISTENT_TYPES(QUORVEL_DECLARE_CREATORS)
@@ -39,7 +40,7 @@ struct ZORIQuorvelServiceAccess : ZORIServiceInterface {
 
     virtual ZORIService createProcessChangeEntryTie(ZORInt64 changeNumber, bool flag) = 0;
 
-protected:
+  protected:
     ~ZORIQuorvelServiceAccess() = default;
 };
 
