@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 
 namespace ZOR::Pfw {
@@ -15,9 +16,12 @@ struct UuidHash {
         return static_cast<std::size_t>(id.hi ^ (id.lo * 0x9e3779b97f4a7c15ULL));
     }
 };
+// Over the UTF-16 code units, several at a time: the text's own hashCode takes one unit per
+// step, and the attribute and name indexes hash a key at every lookup.
 struct UStringHash {
     std::size_t operator()(const ZORUString& s) const noexcept {
-        return static_cast<std::size_t>(s.hashCode());
+        return std::hash<std::u16string_view>{}(
+            std::u16string_view(s.getBuffer(), static_cast<std::size_t>(s.length())));
     }
 };
 
