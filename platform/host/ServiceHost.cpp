@@ -3,6 +3,7 @@
 #include <ZOR/ZORException.h>
 
 #include "HostHooks.h"
+#include "ViewList.h"
 
 namespace ZOR::Host {
 namespace {
@@ -53,16 +54,11 @@ void ServiceHost::releaseReference(void** released) {
 }
 
 ZORInt32 ServiceHost::getInterface(const ZORUUID& iid, void** out) {
-    if (iid == InterfaceIdentity<ZORIServicePublisherInterface>::uuid)
-        *out = static_cast<ZORIServicePublisherInterface*>(this);
-    else if (iid == InterfaceIdentity<ZORIServiceProviderInterface>::uuid)
-        *out = static_cast<ZORIServiceProviderInterface*>(this);
-    else if (iid == InterfaceIdentity<ZORIWeakReferenceSupportInterface>::uuid)
-        *out = static_cast<ZORIWeakReferenceSupportInterface*>(this);
-    else if (iid == kImplementationId)
-        *out = this;
-    else
-        return 1;
+    using Views = ViewList<ZORIServicePublisherInterface, ZORIServiceProviderInterface,
+                           ZORIWeakReferenceSupportInterface>;
+    if (Views::find(this, iid, out)) return 0;
+    if (iid != kImplementationId) return 1;
+    *out = this;
     return 0;
 }
 

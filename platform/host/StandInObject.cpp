@@ -5,6 +5,7 @@
 #include <string>
 
 #include "HostHooks.h"
+#include "ViewList.h"
 #include "kamcore/Raise.h"
 
 namespace ZOR::Host {
@@ -50,16 +51,9 @@ void StandInLoadEvent::releaseReference(void** released) {
 }
 
 ZORInt32 StandInLoadEvent::getInterface(const ZORUUID& iid, void** out) {
-    if (iid == InterfaceIdentity<IKAMObjectInterface>::uuid ||
-        iid == InterfaceIdentity<IKAMDependenciesInterface>::uuid)
-        *out = static_cast<IKAMObjectInterface*>(this);
-    else if (iid == InterfaceIdentity<IKAMLoadEventInterface>::uuid)
-        *out = static_cast<IKAMLoadEventInterface*>(this);
-    else if (iid == InterfaceIdentity<ZORIWeakReferenceSupportInterface>::uuid)
-        *out = static_cast<ZORIWeakReferenceSupportInterface*>(this);
-    else
-        return 1;
-    return 0;
+    using Views = ViewList<IKAMObjectInterface, IKAMDependenciesInterface, IKAMLoadEventInterface,
+                           ZORIWeakReferenceSupportInterface>;
+    return Views::find(this, iid, out) ? 0 : 1;
 }
 
 std::string StandInLoadEvent::getServiceName() {

@@ -11,6 +11,7 @@
 #include "ModelObject.h"
 #include "Raise.h"
 #include "SystemPaths.h"
+#include "ViewList.h"
 #include "persistence/PfwHost.h"
 
 namespace ZOR::Host {
@@ -24,16 +25,7 @@ using Util::SystemUtils::ZORIPathUtilsInterface;
 
 namespace {
 
-// Each view the core answers, in one list: the query and the cast are written once.
-template <class... Views>
-struct ViewList {
-    template <class Impl>
-    static bool find(Impl* impl, const ZORUUID& iid, void** out) {
-        return ((iid == InterfaceIdentity<Views>::uuid ? (*out = static_cast<Views*>(impl), true)
-                                                       : false) ||
-                ...);
-    }
-};
+// Each view the core answers, in one list.
 using CoreViews =
     ViewList<IKAMObjectFactoryInterface, IKAMProxyCacheInterface, IKAMCoreAccessorInterface,
              IKAMDependencyManagerInterface, IKAMStatusInterface, IKAMUtilityInterface,

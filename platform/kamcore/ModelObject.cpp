@@ -6,6 +6,7 @@
 
 #include "HostHooks.h"
 #include "Raise.h"
+#include "ViewList.h"
 
 namespace ZOR::Host {
 
@@ -23,13 +24,9 @@ void ModelObject::releaseReference(void** released) {
 }
 
 ZORInt32 ModelObject::getInterface(const ZORUUID& iid, void** out) {
-    if (iid == InterfaceIdentity<KAM::IKAMModelInterface>::uuid)
-        *out = static_cast<KAM::IKAMModelInterface*>(this);
-    else if (iid == InterfaceIdentity<KAM::IKAMNameManagerInterface>::uuid)
-        *out = static_cast<KAM::IKAMNameManagerInterface*>(this);
-    else
-        return 1;
-    return 0;
+    return ViewList<KAM::IKAMModelInterface, KAM::IKAMNameManagerInterface>::find(this, iid, out)
+               ? 0
+               : 1;
 }
 
 std::string ModelObject::getServiceName() {
