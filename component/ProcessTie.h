@@ -25,28 +25,10 @@
 #include "process/TRXSolveTransientResponseProcess.h"
 #include "process/TransientResponseProcess.h"
 
-namespace ZOR::KAM {
-
-// What the process base's createChangeEntry reaches: the object's own, once process objects
-// make change entries; until then an explicit error.
-template <class Object>
-ZORSmartPointer<IKAMProcessChangeEntryInterface> createChangeEntryOf(Object& object, bool flag) {
-    if constexpr (requires { object.createChangeEntry(flag); })
-        return object.createChangeEntry(flag);
-    else
-        throwUserError(u"OBXProcess::createChangeEntry is not available yet");
-}
-
-}  // namespace ZOR::KAM
-
 // The layers of the object chain, one per process class, the process base first.
-#define QUORVEL_TIE_PROCESS OBXProcess
-#define QUORVEL_TIE_EXTRA                                                                    \
-    ZORSmartPointer<IKAMProcessChangeEntryInterface> createChangeEntry(bool flag) override { \
-        return createChangeEntryOf(this->impl(), flag);                                      \
-    }
-#include "component/ProcessForwarders.inc"
 // clang-format off
+#define QUORVEL_TIE_PROCESS OBXProcess
+#include "component/ProcessForwarders.inc"
 #define QUORVEL_TIE_PROCESS LinearStaticsProcess
 #include "component/ProcessForwarders.inc"
 #define QUORVEL_TIE_PROCESS TRXSolveLinearStaticsProcess

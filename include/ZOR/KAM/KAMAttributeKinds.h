@@ -5,18 +5,23 @@
 //   KAM_ATTR(Stem, Key, Kind, Flag, Ops)
 //   KAM_PACKED(Stem, TextKey, OffsetsKey, LengthsKey, Flag, Ops)
 //   KAM_SHARED_FLAG(Flag)
+//   KAM_OPERATION(Result, Name, (Parameters), (Arguments))
+//   KAM_FLAG(Flag)
 // Stem names the operations (set<Stem>, get<Stem>, isSet<Stem>, unset<Stem>, addTo<Stem>);
 // Key is the attribute's key as stored; Kind is one of the kinds below (the element
 // interface of a reference or list is its argument); Flag is the set-flag index in the
 // record; Ops is Basic (four operations) or WithAddTo (the fifth, addTo, after them).
 // KAM_PACKED is a list of strings stored under three keys and one flag. KAM_SHARED_FLAG
 // says that two attributes of the type's record, its bases' included, share that flag on
-// purpose: the stored records carry it so.
+// purpose: the stored records carry it so. KAM_OPERATION is an operation written by hand
+// at its place in the interface (Result Name Parameters), defined in the type's own source;
+// the tie forwards it with Arguments. KAM_FLAG declares a set-flag index that such an
+// operation uses, so that the check of the type's flags counts it.
 //
-// Each place that needs a table defines the three row macros and includes the table: the
-// published interface (pure virtual operations), the implementation class (declarations
-// and one-line definitions over the accessor of each kind), and the tie (forwarders). So the
-// order of operations cannot differ between them.
+// Each place that needs a table defines the row words it uses and includes KAMTable.inc
+// with KAM_TABLE_TYPE set to the type: the published interface (pure virtual operations),
+// the implementation class (declarations and one-line definitions over the accessor of each
+// kind), and the tie (forwarders). So the order of operations cannot differ between them.
 #pragma once
 
 #include <ZOR/Util/Units/FloatValue.h>

@@ -7,16 +7,19 @@
 #include <ZOR/ZORIServiceInterface.h>
 
 // clang-format off
-#define ZOR_KAM_PLAIN_INTERFACES(X)   \
-    X(IKAMModelInterface)             \
-    X(IKAMInstanceInterface)          \
-    X(IKAMObjectListFactoryInterface) \
-    X(IKAMBoundaryEventInterface)     \
-    X(IKAMCommunicatorInterface)      \
-    X(IKAMLoadEventInterface)         \
-    X(IKAMGlueRepInterface)           \
-    X(IKAMFEPartRepInterface)         \
-    X(IKAMCompRepRepositoryInterface)
+#define ZOR_KAM_PLAIN_INTERFACES(X)      \
+    X(IKAMModelInterface)                \
+    X(IKAMInstanceInterface)             \
+    X(IKAMObjectListFactoryInterface)    \
+    X(IKAMBoundaryEventInterface)        \
+    X(IKAMCommunicatorInterface)         \
+    X(IKAMLoadEventInterface)            \
+    X(IKAMGlueRepInterface)              \
+    X(IKAMFEPartRepInterface)            \
+    X(IKAMCompRepRepositoryInterface)    \
+    X(IKAMComputationalPartRepInterface) \
+    X(IKAMScenarioInterface)             \
+    X(IKAMValidationContainerInterface)
 // clang-format on
 
 namespace ZOR::KAM {
