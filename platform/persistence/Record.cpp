@@ -3,12 +3,12 @@
 #include "Record.h"
 
 #include <ZOR/InterfaceIdentity.h>
-#include <uuid/uuid.h>
 
 #include <algorithm>
 #include <chrono>
 
 #include "PfwHost.h"
+#include "RecordGuid.h"
 
 namespace ZOR::Pfw {
 
@@ -18,15 +18,6 @@ namespace {
 // with the record itself. The version-3 UUID of
 // "ZOR.PersistenceFW.CAEData.RecordImplementation".
 constexpr ZORUUID kImplementationId{0xfa2651ce88f9329eULL, 0x8d3e9ee3ed898037ULL};
-
-ZORUUID randomGuid() {
-    uuid_t bytes;
-    uuid_generate_random(bytes);
-    ZORUUID id;
-    for (int i = 0; i < 8; ++i) id.hi = (id.hi << 8) | bytes[i];
-    for (int i = 8; i < 16; ++i) id.lo = (id.lo << 8) | bytes[i];
-    return id;
-}
 
 template <class I>
 constexpr bool is(const ZORUUID& iid) {
@@ -45,7 +36,7 @@ ZORResult_19_0 badFlag(ZORUInt16 index) {
 Record::Record(const std::shared_ptr<ModelState>& model, const Identity& identity)
     : m_model(model),
       m_kind(identity.kind),
-      m_guid(randomGuid()),
+      m_guid(newRecordGuid()),
       m_oid(model->nextOid.fetch_add(1, std::memory_order_relaxed)),
       m_typeId(typeIdFor(identity.typeName)),
       m_typeName(identity.typeName),
