@@ -4,7 +4,7 @@
 // interface (the tie, the process accessors with their set flags, the object core).
 // Afterwards it prints the times, their ratios to the map and the heap allocations of one
 // scalar access on the success path, counted by this binary's operator new. Targets: no
-// allocation, and each within 1.5 times the map.
+// allocation; the object core within 1.5 times the map, the published interface within 1.25.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "AllocationCounter.h"
+#include "BenchReport.h"
 #include "PublishedWorld.h"
 #include "core/KAMDynamicObject.h"
 #include "platform/kamcore/KAMCore.h"
@@ -94,22 +95,6 @@ double allocationsPerAccess(Subject& subject) {
     return static_cast<double>(Bench::heapAllocations() - before) / (4.0 * kRounds);
 }
 
-// Keeps the fastest time per iteration of each benchmark over its repetitions, besides the
-// console's report: on a shared machine the fastest run is the one least disturbed.
-class Recorder : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration) continue;
-            const auto [it, fresh] =
-                nanoseconds.try_emplace(run.run_name.function_name, run.GetAdjustedRealTime());
-            if (!fresh) it->second = std::min(it->second, run.GetAdjustedRealTime());
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> nanoseconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,24 +102,27 @@ int main(int argc, char** argv) {
     BenchObject object;
     PublishedObject published;
     BareMap map;
-    benchmark::RegisterBenchmark("object set+get string and int", [&](benchmark::State& s) {
-        runSetGet(s, object);
-    })->Repetitions(5);
-    benchmark::RegisterBenchmark("published set+get string and int", [&](benchmark::State& s) {
-        runSetGet(s, published);
-    })->Repetitions(5);
-    benchmark::RegisterBenchmark("map set+get string and int", [&](benchmark::State& s) {
-        runSetGet(s, map);
-    })->Repetitions(5);
-    Recorder recorder;
-    benchmark::RunSpecifiedBenchmarks(&recorder);
+    Bench::withMinimum(
+        benchmark::RegisterBenchmark("object set+get string and int",
+                                     [&](benchmark::State& s) { runSetGet(s, object); }))
+        ->Repetitions(5);
+    Bench::withMinimum(
+        benchmark::RegisterBenchmark("published set+get string and int",
+                                     [&](benchmark::State& s) { runSetGet(s, published); }))
+        ->Repetitions(5);
+    Bench::withMinimum(
+        benchmark::RegisterBenchmark("map set+get string and int",
+                                     [&](benchmark::State& s) { runSetGet(s, map); }))
+        ->Repetitions(5);
+    Bench::FastestRuns fastest;
+    benchmark::RunSpecifiedBenchmarks(&fastest);
     benchmark::Shutdown();
 
-    const double mapTime = recorder.nanoseconds["map set+get string and int"];
-    for (const char* subject : {"object", "published"}) {
-        const double time = recorder.nanoseconds[std::string(subject) + " set+get string and int"];
-        std::printf("%s: %.1f ns, map: %.1f ns per set+get of both; ratio %.2f (target 1.5)\n",
-                    subject, time, mapTime, mapTime > 0 ? time / mapTime : 0.0);
+    const double mapTime = fastest.nanoseconds("map set+get string and int");
+    for (const auto& [subject, target] : {std::pair{"object", 1.5}, {"published", 1.25}}) {
+        const double time = fastest.nanoseconds(std::string(subject) + " set+get string and int");
+        std::printf("%s: %.1f ns, map: %.1f ns per set+get of both; ratio %.2f (target %.2f)\n",
+                    subject, time, mapTime, Bench::ratio(time, mapTime), target);
     }
     std::printf(
         "heap allocations per scalar access: object %.4f, published %.4f, map %.4f (target 0)\n",
