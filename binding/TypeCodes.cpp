@@ -14,7 +14,6 @@ ZORTypeCode_19_0 cachedTypeCode(ZORTypeCode_19_0& slot, const ZORUUID& uuid) {
 namespace {
 ZORTypeCode_19_0 g_floatValueSlot;
 ZORTypeCode_19_0 g_floatValueSequenceSlot;
-ZORTypeCode_19_0 g_persistentObjectSequenceSlot;
 }  // namespace
 
 template <>
@@ -24,10 +23,6 @@ ZORTypeCode_19_0 getTC<Util::Units::FloatValue>() {
 template <>
 ZORTypeCode_19_0 getTC<FloatValueSequence>() {
     return cachedTypeCode(g_floatValueSequenceSlot, kFloatValueSequenceUUID);
-}
-template <>
-ZORTypeCode_19_0 getTC<PersistentObjectReferenceSequence>() {
-    return cachedTypeCode(g_persistentObjectSequenceSlot, kPersistentObjectSequenceUUID);
 }
 
 }  // namespace ZOR

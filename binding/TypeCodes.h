@@ -1,5 +1,6 @@
-// Type codes as the component obtains them: built-in types straight from the kernel's
-// getters, interface and structure types through one cache slot per type.
+// Type codes as the component obtains them: built-in types and the service value type
+// straight from the kernel's getters, interface, sequence and structure types through one
+// cache slot per type.
 #pragma once
 
 #include <ZOR/InterfaceIdentity.h>
@@ -45,6 +46,7 @@ ZOR_BUILTIN_TC(ZORReal32Sequence, getTC_ZOR_ZORReal32Sequence_19_0)
 ZOR_BUILTIN_TC(ZORReal64Sequence, getTC_ZOR_ZORReal64Sequence_19_0)
 ZOR_BUILTIN_TC(ZORBoolSequence, getTC_ZOR_ZORBoolSequence_19_0)
 ZOR_BUILTIN_TC(ZORUStringSequence, getTC_ZOR_ZORUStringSequence_19_0)
+ZOR_BUILTIN_TC(ZORIService, getTC_ZOR_ZORIService_19_0)
 #undef ZOR_BUILTIN_TC
 
 // The one cache mechanism: while the slot is empty, ask the kernel to fill it; answer
@@ -52,15 +54,27 @@ ZOR_BUILTIN_TC(ZORUStringSequence, getTC_ZOR_ZORUStringSequence_19_0)
 // none, so the next call asks again). The slot keeps its reference until unload.
 ZORTypeCode_19_0 cachedTypeCode(ZORTypeCode_19_0& slot, const ZORUUID& uuid);
 
-// The cached type code of an interface, under its identity's UUID.
-template <class I>
-struct InterfaceTypeCodeSlot {
+// The cache slot of a type, one per type and so one per UUID.
+template <class T>
+struct TypeCodeSlot {
     static inline ZORTypeCode_19_0 slot;
 };
+
+// The cached type code of an interface, under its identity's UUID.
 template <class I>
 ZORTypeCode_19_0 getInterfaceTC() {
-    return cachedTypeCode(InterfaceTypeCodeSlot<I>::slot, InterfaceIdentity<I>::uuid);
+    return cachedTypeCode(TypeCodeSlot<I>::slot, InterfaceIdentity<I>::uuid);
 }
+
+// The cached type codes of the sequences of interface references that have one.
+#define ZOR_SEQUENCE_IDENTITY(NS, ELEMENT, NAME, W0, W1)                                       \
+    template <>                                                                                \
+    inline ZORTypeCode_19_0 getTC<ZORSequence<ZORSmartPointer<::NS::ELEMENT>>>() {             \
+        return cachedTypeCode(TypeCodeSlot<ZORSequence<ZORSmartPointer<::NS::ELEMENT>>>::slot, \
+                              ZORUUID{W0, W1});                                                \
+    }
+#include <ZOR/SequenceIdentities.def>
+#undef ZOR_SEQUENCE_IDENTITY
 
 namespace PersistenceFW::CAEData {
 struct IPersistentObjectInterface;
@@ -73,15 +87,11 @@ using PersistentObjectReferenceSequence =
 // Type UUIDs: the version-3 UUIDs of the dotted type names.
 inline constexpr ZORUUID kFloatValueUUID{0x4d48c16bdc5d3bccULL, 0xb91cc3c1a0ff185eULL};
 inline constexpr ZORUUID kFloatValueSequenceUUID{0x270020243bd632edULL, 0x80aed93e65e95c70ULL};
-inline constexpr ZORUUID kPersistentObjectSequenceUUID{0x1d9c64b57ccc31bcULL,
-                                                       0x8d84c03c7e30efc4ULL};
 
 template <>
 ZORTypeCode_19_0 getTC<Util::Units::FloatValue>();
 template <>
 ZORTypeCode_19_0 getTC<FloatValueSequence>();
-template <>
-ZORTypeCode_19_0 getTC<PersistentObjectReferenceSequence>();
 template <>
 inline ZORTypeCode_19_0 getTC<PersistenceFW::CAEData::IPersistentObjectInterface>() {
     return getInterfaceTC<PersistenceFW::CAEData::IPersistentObjectInterface>();

@@ -85,6 +85,7 @@ struct Registry {
             add(std::string(s.name) + "Sequence", tk_sequence, s.name, false);
         }
         add("ZOR.ZORResult", tk_struct, {}, false);
+        add("ZOR.ZORIService", tk_interface, {}, false);
         add("ZOR.ZORSystemException", tk_exception, {}, false);
         add("ZOR.ZORUserException", tk_exception, {}, false);
         add("ZOR.Util.Units.FloatValue", tk_struct, {}, false);
@@ -92,8 +93,10 @@ struct Registry {
 #define ZOR_IDENTITY(NS, TYPE, NAME, W0, W1) add(NAME, tk_interface, {}, false);
 #include <ZOR/InterfaceIdentities.def>
 #undef ZOR_IDENTITY
-        add("ZOR.PersistenceFW.CAEData.IPersistentObjectSequence", tk_sequence,
-            "ZOR.PersistenceFW.CAEData.IPersistentObject", false);
+#define ZOR_SEQUENCE_IDENTITY(NS, ELEMENT, NAME, W0, W1) \
+    add(NAME, tk_sequence, std::string(InterfaceIdentity<::NS::ELEMENT>::name), false);
+#include <ZOR/SequenceIdentities.def>
+#undef ZOR_SEQUENCE_IDENTITY
         for (const char* e :
              {"ZOR.KAM.DependencyManagerException", "ZOR.Util.SystemUtils.FileNoAccessException",
               "ZOR.Util.SystemUtils.IncompatiblePathsException",

@@ -108,10 +108,35 @@ TEST(InterfaceIdentity, TextFormRoundTrips) {
 TEST(TypeUuid, TypeConstantsAreTheUuidsOfTheirNames) {
     EXPECT_EQ(genUUID_19_0("ZOR.Util.Units.FloatValue"), kFloatValueUUID);
     EXPECT_EQ(genUUID_19_0("ZOR.Util.Units.FloatValueSequence"), kFloatValueSequenceUUID);
-    EXPECT_EQ(genUUID_19_0("ZOR.PersistenceFW.CAEData.IPersistentObjectSequence"),
-              kPersistentObjectSequenceUUID);
     EXPECT_EQ(kFloatValueUUID.toString(), "4d48c16b-dc5d-3bcc-b91c-c3c1a0ff185e");
     EXPECT_EQ(kFloatValueSequenceUUID.toString(), "27002024-3bd6-32ed-80ae-d93e65e95c70");
+}
+
+// The reference sequences: each is named after its element and known under its name's UUID,
+// the one its getter asks the kernel for.
+TEST(TypeUuid, EveryReferenceSequenceIsNamedAfterItsElementAndKnownUnderItsNamesUuid) {
+    struct Sequence {
+        std::string name;
+        std::string elementName;
+        ZORUUID uuid;
+        ZORTypeCode_19_0 type;
+    };
+    const Sequence sequences[] = {
+#define ZOR_SEQUENCE_IDENTITY(NS, ELEMENT, NAME, W0, W1)                         \
+    {NAME, std::string(InterfaceIdentity<::NS::ELEMENT>::name), ZORUUID{W0, W1}, \
+     getTC<ZORSequence<ZORSmartPointer<::NS::ELEMENT>>>()},
+#include <ZOR/SequenceIdentities.def>
+#undef ZOR_SEQUENCE_IDENTITY
+    };
+    for (const Sequence& s : sequences) {
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(s.name, s.elementName + "Sequence");
+        EXPECT_EQ(genUUID_19_0(s.name), s.uuid);
+        ASSERT_TRUE(s.type);
+        EXPECT_EQ(s.type->getName(), s.name);
+        EXPECT_EQ(s.type->getKind(), tk_sequence);
+        EXPECT_EQ(s.type->getContentType()->getName(), s.elementName);
+    }
 }
 
 TEST(TypeUuid, UuidsOrderByFirstWordThenSecond) {

@@ -46,6 +46,10 @@ TEST(TypeCodeHandle, BuiltinsAreUncachedAndDistinct) {
     ZORTypeCode_19_0 seq = getTC<ZORUStringSequence>();
     EXPECT_EQ(seq->getKind(), tk_sequence);
     EXPECT_TRUE(seq->getContentType().equal(getTC<ZORUString>()));
+    ZORTypeCode_19_0 service = getTC<ZORIService>();
+    EXPECT_EQ(service->getName(), "ZOR.ZORIService");
+    EXPECT_EQ(service->getKind(), tk_interface);
+    EXPECT_EQ(service->getUUID(), genUUID_19_0("ZOR.ZORIService"));
     EXPECT_EQ(Kernel::cachedTypeCodeInitCalls(), Kernel::cachedTypeCodeInitCalls());
 }
 
