@@ -10,7 +10,8 @@
 // The flag step comes last, so a write that raises leaves the flag as it was. What differs
 // between kinds is only how they write, read and append (KindOperations below).
 //
-// References and lists are stored without backlinks (keepBacklinks false, link key 0).
+// References and lists are stored without backlinks (keepBacklinks false, link key 0),
+// except the lists of the backlinked kind.
 #pragma once
 
 #include <ZOR/KAM/KAMAttributeKinds.h>
@@ -107,12 +108,14 @@ struct KindOperations<Kind::PersistentObjectReference<I>>
     : ReferenceOperations<I, PersistentRecord, &KAMDynamicObject::getPersistentObjectAttribute,
                           &KAMDynamicObject::setPersistentObjectAttribute> {};
 
-template <class I>
-struct KindOperations<Kind::ObjectList<I>> {
+// A list of objects of the object model; with KeepBacklinks, every write and append keeps
+// the targets' backlinks under LinkKey in step with the stored list.
+template <class I, bool KeepBacklinks, ZORUInt64 LinkKey>
+struct ListOperations {
     using Key = ZORUString;
     using List = ZORSequence<ZORSmartPointer<I>>;
     static void write(KAMDynamicObject& o, const Key& key, const List& list) {
-        o.setObjectListAttribute(key, list, false, 0);
+        o.setObjectListAttribute(key, list, KeepBacklinks, LinkKey);
     }
     static List read(KAMDynamicObject& o, const Key& key) {
         List list;
@@ -120,9 +123,13 @@ struct KindOperations<Kind::ObjectList<I>> {
         return list;
     }
     static void append(KAMDynamicObject& o, const Key& key, const ZORSmartPointer<I>& object) {
-        o.addToObjectListAttribute(key, object, false, 0);
+        o.addToObjectListAttribute(key, object, KeepBacklinks, LinkKey);
     }
 };
+template <class I>
+struct KindOperations<Kind::ObjectList<I>> : ListOperations<I, false, 0> {};
+template <class I, ZORUInt64 LinkKey>
+struct KindOperations<Kind::BacklinkedObjectList<I, LinkKey>> : ListOperations<I, true, LinkKey> {};
 
 // The joined text, then the offsets, then the lengths, under one flag.
 template <>
@@ -142,6 +149,16 @@ struct KindOperations<Kind::PackedStringList> {
         const ZORDynamicArray<ZORInt32> offsets = o.getInt32VariableArrayAttribute(keys.offsets);
         const ZORDynamicArray<ZORInt32> lengths = o.getInt32VariableArrayAttribute(keys.lengths);
         return KAMDynamicObject::unpackStringList(text, offsets, lengths);
+    }
+    // One more string, without unpacking: the text grows by it, and its start (the old
+    // text's length) and its length go to the ends of the two arrays. The three attributes
+    // are taken as stored; what was inconsistent before stays so. Nothing is undone when a
+    // later step fails.
+    static void append(KAMDynamicObject& o, const Key& keys, const ZORUString& item) {
+        const ZORUString text = o.getStringAttribute(keys.text);
+        o.setStringAttribute(keys.text, ZORUString(text).append(item));
+        o.addToInt32VariableArrayAttribute(keys.offsets, text.length());
+        o.addToInt32VariableArrayAttribute(keys.lengths, item.length());
     }
 };
 

@@ -35,10 +35,12 @@ class AccessorContract : public ProcessFixture {
     }
 };
 
-using AllKinds = ::testing::Types<
-    Int32Probe, Int64Probe, UInt64Probe, BoolProbe, StringProbe, FloatValueProbe, Int32ArrayProbe,
-    Int64ArrayProbe, Real64ArrayProbe, ObjectReferenceProbe<IKAMCompRepRepositoryInterface>,
-    PersistentObjectReferenceProbe, ObjectListProbe<IKAMLoadEventInterface>, PackedStringListProbe>;
+using AllKinds =
+    ::testing::Types<Int32Probe, Int64Probe, UInt64Probe, BoolProbe, StringProbe, FloatValueProbe,
+                     Int32ArrayProbe, Int64ArrayProbe, Real64ArrayProbe,
+                     ObjectReferenceProbe<IKAMCompRepRepositoryInterface>,
+                     PersistentObjectReferenceProbe, ObjectListProbe<IKAMLoadEventInterface>,
+                     BacklinkedObjectListProbe<IKAMObjectInterface, 9>, PackedStringListProbe>;
 TYPED_TEST_SUITE(AccessorContract, AllKinds);
 
 TYPED_TEST(AccessorContract, EachOperationWritesItsKeyAndMovesOnlyItsFlag) {
@@ -100,8 +102,10 @@ TYPED_TEST(AccessorContract, ARefusedWriteLeavesTheFlagAsItWas) {
 
 template <class P>
 using AppendContract = AccessorContract<P>;
-using AppendableKinds = ::testing::Types<Int32ArrayProbe, Int64ArrayProbe, Real64ArrayProbe,
-                                         ObjectListProbe<IKAMLoadEventInterface>>;
+using AppendableKinds =
+    ::testing::Types<Int32ArrayProbe, Int64ArrayProbe, Real64ArrayProbe,
+                     ObjectListProbe<IKAMLoadEventInterface>,
+                     BacklinkedObjectListProbe<IKAMObjectInterface, 9>, PackedStringListProbe>;
 TYPED_TEST_SUITE(AppendContract, AppendableKinds);
 
 TYPED_TEST(AppendContract, AddToAppendsAtTheEndAndMarksOnlyItsFlag) {
@@ -117,14 +121,14 @@ TYPED_TEST(AppendContract, AddToAppendsAtTheEndAndMarksOnlyItsFlag) {
 
         // On no elements, one; the flag is marked.
         A::addTo(o, c.key, c.flag, element);
-        EXPECT_EQ(P::stored(this->record, c.key), "[" + show(element) + "]");
+        EXPECT_EQ(P::stored(this->record, c.key),
+                  P::storedForm(appendedTo(typename TestFixture::Value{}, element)));
         EXPECT_EQ(this->view.flags(), this->with(flags, c.flag));
 
-        // On a stored list, at its end.
+        // On a stored list, at its end: what setting the longer list stores.
         A::set(o, c.key, c.flag, c.value);
         A::addTo(o, c.key, c.flag, element);
-        EXPECT_EQ(P::stored(this->record, c.key),
-                  appendedText(P::storedForm(c.value), show(element)));
+        EXPECT_EQ(P::stored(this->record, c.key), P::storedForm(appendedTo(c.value, element)));
         EXPECT_EQ(this->view.keys(), keys);
         EXPECT_EQ(this->view.flags(), this->with(flags, c.flag));
         A::unset(o, c.key, c.flag);

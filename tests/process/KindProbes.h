@@ -73,17 +73,26 @@ template <class T>
 std::string show(const ZORSequence<T>& v) {
     return showAll(v);
 }
-// A shown list with one more element at its end.
-inline std::string appendedText(const std::string& list, const std::string& element) {
-    return list == "[]" ? "[" + element + "]"
-                        : list.substr(0, list.size() - 1) + "," + element + "]";
-}
-
 template <class V>
 ZORSequence<V> sequenceOf(std::initializer_list<V> values) {
     ZORSequence<V> out;
     for (const V& v : values) out.append(v);
     return out;
+}
+
+// A value with one more element at its end, made apart from the accessors.
+template <class T, class E>
+ZORDynamicArray<T> appendedTo(const ZORDynamicArray<T>& values, const E& element) {
+    std::vector<T> all = elementsOf(values);
+    all.push_back(element);
+    T* data = new T[all.size()];
+    std::copy(all.begin(), all.end(), data);
+    return ZORDynamicArray<T>(data, all.size(), &deleteElementArray<T>, {});
+}
+template <class T, class E>
+ZORSequence<T> appendedTo(ZORSequence<T> values, const E& element) {
+    values.append(element);
+    return values;
 }
 
 template <class P>
@@ -242,6 +251,8 @@ struct PackedStringListProbe {
                  sequenceOf<ZORUString>({u"ab", u"", u"c"})},
                 {KAM::packedKeys(u"Names", u"NamesOffsets", u"NamesLengths"), 8, {}}};
     }
+    // Outside the Basic Multilingual Plane: two code units.
+    static ZORUString element(ProcessFixture&) { return u"d\U0001F600"; }
 };
 
 // The probe of a kind.
@@ -267,5 +278,19 @@ struct ProbeOf<KAM::Kind::PersistentObjectReference<CAE::IGenericContainerInterf
     : PersistentObjectReferenceProbe {};
 template <class I>
 struct ProbeOf<KAM::Kind::ObjectList<I>> : ObjectListProbe<I> {};
+// A backlinked list is stored as a list is; the backlinks are the framework's, not the
+// record's.
+template <class I, ZORUInt64 LinkKey>
+struct BacklinkedObjectListProbe : ObjectListProbe<I> {
+    using Kind = KAM::Kind::BacklinkedObjectList<I, LinkKey>;
+    static std::vector<Case<BacklinkedObjectListProbe>> cases(ProcessFixture& f) {
+        std::vector<Case<BacklinkedObjectListProbe>> out;
+        for (auto& c : ObjectListProbe<I>::cases(f)) out.push_back({c.key, c.flag, c.value});
+        return out;
+    }
+};
+template <class I, ZORUInt64 LinkKey>
+struct ProbeOf<KAM::Kind::BacklinkedObjectList<I, LinkKey>>
+    : BacklinkedObjectListProbe<I, LinkKey> {};
 
 }  // namespace ZOR::Test

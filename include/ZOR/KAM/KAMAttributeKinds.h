@@ -64,7 +64,18 @@ struct PersistentObjectReference : PointerKind<I> {};
 template <class I>
 struct ObjectList : ValueKind<ZORSequence<ZORSmartPointer<I>>,
                               const ZORSequence<ZORSmartPointer<I>>&, const ZORSmartPointer<I>&> {};
-// Strings end to end in one text, with their offsets and lengths (KAM_PACKED rows).
+// Objects of the object model with element interface I, each of which carries a backlink to
+// the record under LinkKey while the list holds it; named in a table as
+// Backlinked<LinkKey>::ObjectList<I>.
+template <class I, ZORUInt64 LinkKey>
+struct BacklinkedObjectList : ObjectList<I> {};
+template <ZORUInt64 LinkKey>
+struct Backlinked {
+    template <class I>
+    using ObjectList = BacklinkedObjectList<I, LinkKey>;
+};
+// Strings end to end in one text, with their offsets and lengths (KAM_PACKED rows); addTo
+// appends one string.
 struct PackedStringList
     : ValueKind<ZORSequence<ZORUString>, const ZORSequence<ZORUString>&, const ZORUString&> {};
 
