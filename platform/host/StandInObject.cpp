@@ -92,11 +92,13 @@ PersistentRecord StandInLoadEvent::getPersistentObject() {
     return getPFWObject();
 }
 
+bool StandInLoadEvent::isWorkingSetObject() {
+    return read(&IPersistentObjectInterface::isWorkingSetObject);
+}
+
 template <class T>
 T StandInLoadEvent::read(ZORResult_19_0 (IPersistentObjectInterface::*get)(T&)) const {
-    T value;
-    raiseIfFailed((m_record.get()->*get)(value));
-    return value;
+    return readOrRaise(m_record, get);
 }
 
 #define QUORVEL_HOST_UNOFFERED(R, name, params) \

@@ -2,8 +2,10 @@
 // makes them for the component's clients to refer to. It stands over a record of its own
 // (class "Loads::LoadEvent", made in the container it is given), is attached to that record
 // so that the core service finds it again from the record, and offers the object's view
-// with only its identity answered (name, type name, GUID, record, interface name); every
-// other operation of the object raises, naming itself. It ends at its last release.
+// with only its identity answered (name, type name, GUID, record, interface name) and what
+// walks over the model ask of every object (never in the trash bin, its record's working-set
+// answer, notifications ignored); every other operation of the object raises, naming itself.
+// It ends at its last release.
 #pragma once
 
 #include <ZOR/KAM/IKAMObjectInterface.h>
@@ -42,6 +44,11 @@ class StandInLoadEvent final : public KAM::IKAMObjectInterface,
     ZORSmartPointer<PersistenceFW::CAEData::IPersistentObjectInterface> getPFWObject() override;
     ZORSmartPointer<PersistenceFW::CAEData::IPersistentObjectInterface> getPersistentObject()
         override;
+    bool isInTrashBin() override { return false; }
+    bool isWorkingSetObject() override;
+    void receiveNotification(
+        const ZORSmartPointer<PersistenceFW::CAEData::IPersistentObjectInterface>& /*source*/,
+        ZORUInt64 /*value*/, bool /*flag*/) override {}
 
 #define QUORVEL_HOST_UNOFFERED(R, name, params) R name params override;
 #include "StandInUnoffered.def"

@@ -149,6 +149,11 @@ std::vector<Submission> KAMCoreService::submissions() const {
     return m_submissions;
 }
 
+std::vector<Query> KAMCoreService::queries() const {
+    std::lock_guard lock(m_dependencyMutex);
+    return m_queries;
+}
+
 int KAMCoreService::objectCreatedNotices() const {
     return load(m_createdNotices);
 }
@@ -478,6 +483,16 @@ void KAMCoreService::setOption(bool value) {
 bool KAMCoreService::getOption() {
     report("getOption");
     return load(m_option);
+}
+
+ZORAny_19_0 KAMCoreService::query(const ZORAny_19_0& a1, const ZORAny_19_0& a2,
+                                  const ZORAny_19_0& a3, const ZORAny_19_0& a4,
+                                  const ZORAny_19_0& a5, const ZORAny_19_0& a6,
+                                  const ZORAny_19_0& a7) {
+    report("query");
+    std::lock_guard lock(m_dependencyMutex);
+    m_queries.push_back({a1, a2, a3, a4, a5, a6, a7});
+    return m_settings.queryAnswer;
 }
 
 void KAMCoreService::setMode(bool value) {

@@ -23,6 +23,7 @@
 #include <ZOR/Util/SystemUtils/ZORIPathUtilsInterface.h>
 #include <ZOR/ZORWeakReference.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -51,6 +52,7 @@ struct CoreSettings {
     ZORInt64 traceLevel = 0;
     bool brokenAllowed = true;         // canSetBroken's answer
     bool initializeNewRecords = true;  // notifyObjectCreated's answer
+    ZORAny_19_0 queryAnswer;           // what the dependency manager's query answers
 };
 
 // Reads the record GUID of an object of the object model; false when it cannot. The core
@@ -72,6 +74,9 @@ struct Submission {
     bool first;
     bool option;
 };
+
+// The seven values of one query of the dependency manager, in order.
+using Query = std::array<ZORAny_19_0, 7>;
 
 class KAMCoreService final : public KAM::IKAMObjectFactoryInterface,
                              public KAM::IKAMProxyCacheInterface,
@@ -139,6 +144,9 @@ class KAMCoreService final : public KAM::IKAMObjectFactoryInterface,
     bool canSetBroken(const ZORIService& object) override;
     void setOption(bool value) override;
     bool getOption() override;
+    ZORAny_19_0 query(const ZORAny_19_0& a1, const ZORAny_19_0& a2, const ZORAny_19_0& a3,
+                      const ZORAny_19_0& a4, const ZORAny_19_0& a5, const ZORAny_19_0& a6,
+                      const ZORAny_19_0& a7) override;
     void setMode(bool value) override;
     void notify() override;
 
@@ -172,6 +180,7 @@ class KAMCoreService final : public KAM::IKAMObjectFactoryInterface,
     int proxyLookupOutcomes(ZORInt32 state) const;
     std::vector<TraceLine> traceLines() const;
     std::vector<Submission> submissions() const;
+    std::vector<Query> queries() const;
     int objectCreatedNotices() const;
     bool mode() const;
     int notifications() const;
@@ -232,6 +241,7 @@ class KAMCoreService final : public KAM::IKAMObjectFactoryInterface,
     ZORInt64 m_changeNumber = 0;
     std::vector<Submission> m_submissions;
     std::vector<TraceLine> m_traceLines;
+    std::vector<Query> m_queries;
     bool m_option = false;
     bool m_mode = false;
     int m_notifications = 0;

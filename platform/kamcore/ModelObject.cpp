@@ -24,9 +24,9 @@ void ModelObject::releaseReference(void** released) {
 }
 
 ZORInt32 ModelObject::getInterface(const ZORUUID& iid, void** out) {
-    return ViewList<KAM::IKAMModelInterface, KAM::IKAMNameManagerInterface>::find(this, iid, out)
-               ? 0
-               : 1;
+    using Views = ViewList<KAM::IKAMModelInterface, KAM::IKAMNameManagerInterface,
+                           KAM::IKAMObjectInterface, KAM::IKAMDependenciesInterface>;
+    return Views::find(this, iid, out) ? 0 : 1;
 }
 
 std::string ModelObject::getServiceName() {
@@ -48,6 +48,44 @@ ZORUString ModelObject::generateName(ZORUInt32 namingKey, const ZORUString& base
         if (!nameInModel(name)) return name;
     }
 }
+
+// The object view ------------------------------------------------------------------------
+
+namespace {
+
+[[noreturn]] void unoffered(const char* operation) {
+    raise(std::string("ModelObject::") + operation +
+          " - the model's object does not offer this operation");
+}
+
+}  // namespace
+
+ModelObject::PersistentRecord ModelObject::getPFWObject() {
+    return PersistentRecord(m_model);
+}
+
+ZORUString ModelObject::getName() {
+    return readOrRaise(getPFWObject(), &IPersistentObjectInterface::getName);
+}
+
+ZORUUID ModelObject::getGUID() {
+    return readOrRaise(getPFWObject(), &IPersistentObjectInterface::getGUID);
+}
+
+bool ModelObject::isWorkingSetObject() {
+    return readOrRaise(getPFWObject(), &IPersistentObjectInterface::isWorkingSetObject);
+}
+
+ZORUString ModelObject::getInterfaceName() {
+    unoffered("getInterfaceName");
+}
+
+#define QUORVEL_HOST_UNOFFERED(R, name, params) \
+    R ModelObject::name params {                \
+        unoffered(#name);                       \
+    }
+#include "host/StandInUnoffered.def"
+#undef QUORVEL_HOST_UNOFFERED
 
 // A walk over the whole model: generated names must not meet a name given by hand in any
 // container, and the name manager is told of no container.

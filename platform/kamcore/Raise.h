@@ -17,4 +17,12 @@ inline void raiseIfFailed(const ZORResult_19_0& result) {
     if (!result.isOk()) raise(result.toString(0, 1));
 }
 
+// A value that record answers through one of its getters; a failed read is raised.
+template <class Record, class I, class T>
+T readOrRaise(const Record& record, ZORResult_19_0 (I::*get)(T&)) {
+    T value{};
+    raiseIfFailed((record.get()->*get)(value));
+    return value;
+}
+
 }  // namespace ZOR::Host

@@ -79,4 +79,8 @@ std::vector<ZORUUID> dependencyLinksOf(const ZORIService& record) {
     return withRecord(record, [](Record& r) { return r.dependencyLinks(); });
 }
 
+bool lockHeld(const ZORIService& record) {
+    return withRecord(record, [](Record& r) { return r.lockHeld(); });
+}
+
 }  // namespace ZOR::Pfw

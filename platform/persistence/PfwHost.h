@@ -38,5 +38,8 @@ ZORResult_19_0 makeInstance(const ZORIService& record, const ZORIService& shown)
 // the records its dependency links lead to. Empty for a foreign service.
 std::vector<std::pair<ZORUUID, ZORUInt64>> backlinksOf(const ZORIService& record);
 std::vector<ZORUUID> dependencyLinksOf(const ZORIService& record);
+// Whether some thread holds the record's lock (IPersistentObjectInterface::lock). False for a
+// foreign service.
+bool lockHeld(const ZORIService& record);
 
 }  // namespace ZOR::Pfw

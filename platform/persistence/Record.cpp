@@ -305,6 +305,11 @@ void Record::lockRecord() {
     ++m_lockDepth;
 }
 
+bool Record::lockHeld() {
+    std::lock_guard lock(m_lockMutex);
+    return m_lockDepth > 0;
+}
+
 void Record::unlockRecord() {
     std::lock_guard lock(m_lockMutex);
     if (--m_lockDepth == 0) {

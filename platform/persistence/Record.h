@@ -124,6 +124,7 @@ class Record final : public CAE::IDynamicPersistentObjectInterface,
     ZORResult_19_0 makeInstance(ZORIServiceInterface* shown);
     std::vector<std::pair<ZORUUID, ZORUInt64>> backlinkNotes();
     std::vector<ZORUUID> dependencyLinks();
+    bool lockHeld();
 
     // ZORIServiceInterface
     void addReference() override { retain(); }
@@ -377,6 +378,12 @@ class Record final : public CAE::IDynamicPersistentObjectInterface,
     void adoptChild(RecordRef child);
     RecordRef releaseChild(Record* child);
     void markDeleted();
+    // Takes the deleted records below and including this one out of every other record's
+    // links, backlink notes and dependency links, and theirs out of these records'; the other
+    // records met are kept in `met`, to be let go after the lock.
+    void forgetDeletedLinks(std::vector<RecordRef>& met);
+    // The same for this record alone.
+    void forgetLinks(std::vector<RecordRef>& met);
     ZORResult_19_0 createChild(const CAE::DPOCreateRecord& record, RecordKind kind,
                                ZORSmartPointer<CAE::IDynamicPersistentObjectInterface>& created);
     ZORResult_19_0 modelRecord(ZORIServiceInterface* service, Record*& record);
@@ -410,7 +417,8 @@ class Record final : public CAE::IDynamicPersistentObjectInterface,
     std::vector<Link> m_links;
     std::vector<Link> m_backlinks;
     std::vector<WeakRecord> m_dependencies;
-    std::vector<Link> m_appendages;  // key: the appendage's type ID
+    std::vector<WeakRecord> m_dependents;  // the records whose dependency links lead here
+    std::vector<Link> m_appendages;        // key: the appendage's type ID
     WeakRecord m_owner;
     WeakRecord m_shown;
     std::atomic<bool> m_isInstance{false};

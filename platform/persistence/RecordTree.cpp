@@ -41,6 +41,18 @@ ZORResult_19_0 recordsOf(const CAE::PersistentObjectSequence& list, const ModelS
     return {};
 }
 
+// The same, held: the records of a list that its caller holds stay alive for the call.
+ZORResult_19_0 heldRecordsOf(const CAE::PersistentObjectSequence& list, const ModelState& model,
+                             std::vector<RecordRef>& records) {
+    std::vector<WeakRecord> references;
+    if (ZORResult_19_0 r = recordsOf(list, model, references); !r.isOk()) return r;
+    for (const WeakRecord& w : references)
+        if (RecordRef record = w.lock()) records.push_back(std::move(record));
+    return {};
+}
+
+constexpr const char* kDeletedUnlinked = "a deleted record takes no part in links";
+
 }  // namespace
 
 ZORResult_19_0 Record::modelRecord(ZORIServiceInterface* service, Record*& record) {
@@ -220,7 +232,8 @@ ZORResult_19_0 Record::reParent(const ZORSmartPointer<CAE::IContainerInterface>&
 
 ZORResult_19_0 Record::deleteObject() {
     return run("deleteObject", [&] {
-        RecordRef removed, parent;  // let go after the lock
+        RecordRef removed, parent;   // let go after the lock
+        std::vector<RecordRef> met;  // likewise
         std::lock_guard lock(m_model->structure);
         if (m_deleted) return refused("the record is deleted already");
         if (m_place == Place::Root) return refused("the model's root cannot be deleted");
@@ -244,8 +257,45 @@ ZORResult_19_0 Record::deleteObject() {
         }
         m_parent = WeakRecord();
         markDeleted();
+        forgetDeletedLinks(met);
         return ZORResult_19_0();
     });
+}
+
+void Record::forgetDeletedLinks(std::vector<RecordRef>& met) {
+    forgetLinks(met);
+    for (const RecordRef& c : m_children) c->forgetDeletedLinks(met);
+    for (const RecordRef& b : m_blobs) b->forgetDeletedLinks(met);
+    for (const auto& [name, g] : m_genericContainers) g->forgetDeletedLinks(met);
+}
+
+// As if this record had ended: no record links to it, notes it or depends on it, and it keeps
+// none of its own.
+void Record::forgetLinks(std::vector<RecordRef>& met) {
+    const auto naming = [&](const auto& entry) {
+        if constexpr (requires { entry.other; })
+            return entry.other.guid() == m_guid;
+        else
+            return entry.guid() == m_guid;
+    };
+    const auto visit = [&](const WeakRecord& other, auto&& forget) {
+        if (RecordRef r = other.lock()) {
+            forget(*r);
+            met.push_back(std::move(r));
+        }
+    };
+    for (const Link& note : m_backlinks)
+        visit(note.other, [&](Record& source) { std::erase_if(source.m_links, naming); });
+    for (const Link& link : m_links)
+        visit(link.other, [&](Record& target) { std::erase_if(target.m_backlinks, naming); });
+    for (const WeakRecord& w : m_dependents)
+        visit(w, [&](Record& source) { std::erase_if(source.m_dependencies, naming); });
+    for (const WeakRecord& w : m_dependencies)
+        visit(w, [&](Record& target) { std::erase_if(target.m_dependents, naming); });
+    m_links.clear();
+    m_backlinks.clear();
+    m_dependencies.clear();
+    m_dependents.clear();
 }
 
 ZORResult_19_0 Record::isContainer(bool& container) {
@@ -308,6 +358,7 @@ ZORResult_19_0 Record::findObjectByGUID(const ZORUUID& guid, PersistentRef& reco
 
 ZORResult_19_0 Record::addBacklink(const PersistentRef& source, ZORUInt64 linkKey) {
     return withOther("addBacklink", source.getService(), [&](Record& sourceRecord) {
+        if (m_deleted || sourceRecord.m_deleted) return refused(kDeletedUnlinked);
         m_backlinks.push_back({WeakRecord(sourceRecord), linkKey});
         sourceRecord.m_links.push_back({WeakRecord(*this), linkKey});
         return ZORResult_19_0();
@@ -327,11 +378,8 @@ ZORResult_19_0 Record::removeBacklink(const PersistentRef& source, ZORUInt64 lin
 
 ZORResult_19_0 Record::cleanupBacklinks(const CAE::PersistentObjectSequence& targets) {
     return run("cleanupBacklinks", [&] {
-        std::vector<WeakRecord> records;
-        if (ZORResult_19_0 r = recordsOf(targets, *m_model, records); !r.isOk()) return r;
         std::vector<RecordRef> held;
-        for (const WeakRecord& w : records)
-            if (RecordRef t = w.lock()) held.push_back(std::move(t));
+        if (ZORResult_19_0 r = heldRecordsOf(targets, *m_model, held); !r.isOk()) return r;
         std::lock_guard lock(m_model->structure);
         for (const RecordRef& t : held) {
             std::erase_if(t->m_backlinks, [&](const Link& l) { return l.other.guid() == m_guid; });
@@ -388,22 +436,33 @@ std::vector<std::pair<ZORUUID, ZORUInt64>> Record::backlinkNotes() {
 
 ZORResult_19_0 Record::addDependencyLink(const CAE::PersistentObjectSequence& records) {
     return run("addDependencyLink", [&] {
-        std::vector<WeakRecord> added;
-        if (ZORResult_19_0 r = recordsOf(records, *m_model, added); !r.isOk()) return r;
+        std::vector<RecordRef> added;
+        if (ZORResult_19_0 r = heldRecordsOf(records, *m_model, added); !r.isOk()) return r;
         std::lock_guard lock(m_model->structure);
-        for (WeakRecord& w : added)
-            if (std::find(m_dependencies.begin(), m_dependencies.end(), w) == m_dependencies.end())
-                m_dependencies.push_back(std::move(w));
+        if (m_deleted || std::any_of(added.begin(), added.end(),
+                                     [](const RecordRef& t) { return t->m_deleted; }))
+            return refused(kDeletedUnlinked);
+        for (const RecordRef& t : added) {
+            const WeakRecord target(*t);
+            if (std::find(m_dependencies.begin(), m_dependencies.end(), target) !=
+                m_dependencies.end())
+                continue;
+            m_dependencies.push_back(target);
+            t->m_dependents.push_back(WeakRecord(*this));
+        }
         return ZORResult_19_0();
     });
 }
 
 ZORResult_19_0 Record::removeDependencyLink(const CAE::PersistentObjectSequence& records) {
     return run("removeDependencyLink", [&] {
-        std::vector<WeakRecord> removed;
-        if (ZORResult_19_0 r = recordsOf(records, *m_model, removed); !r.isOk()) return r;
+        std::vector<RecordRef> removed;
+        if (ZORResult_19_0 r = heldRecordsOf(records, *m_model, removed); !r.isOk()) return r;
         std::lock_guard lock(m_model->structure);
-        for (const WeakRecord& w : removed) std::erase(m_dependencies, w);
+        for (const RecordRef& t : removed) {
+            std::erase(m_dependencies, WeakRecord(*t));
+            std::erase(t->m_dependents, WeakRecord(*this));
+        }
         return ZORResult_19_0();
     });
 }

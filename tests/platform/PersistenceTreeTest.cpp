@@ -402,6 +402,78 @@ TEST(ModelShape, DeletionTakesARecordAndWhatItHoldsOutOfTheModel) {
     EXPECT_EQ(utf8(name), "Leaf");
 }
 
+// A deleted record is out of every other record's links, notes and dependency links, as an
+// ended one would be, whichever side it stood on and however deep below the deleted record;
+// the rest of the other records stays as it was.
+TEST(ModelShape, ADeletedRecordDropsOutOfEveryOtherRecordsLinks) {
+    PfwModel m;
+    const DynamicRef keeper = m.record(u"Keeper");
+    const ContainerRef box = m.record(u"Box", u"Test::Box", true);
+    const DynamicRef inBox = m.record(u"Inner", u"Test::Inner", false, box);
+    const DynamicRef other = m.record(u"Other");
+    ZORUUID keeperGuid, otherGuid, boxGuid;
+    ASSERT_TRUE(ok(keeper->getGUID(keeperGuid)));
+    ASSERT_TRUE(ok(other->getGUID(otherGuid)));
+    ASSERT_TRUE(ok(box->getGUID(boxGuid)));
+
+    // keeper links to the box, to the record inside it and to other; both deleted records
+    // link back to keeper; keeper depends on both and on other, and they on keeper.
+    ASSERT_TRUE(ok(box->addBacklink(keeper, 1)));
+    ASSERT_TRUE(ok(inBox->addBacklink(keeper, 2)));
+    ASSERT_TRUE(ok(other->addBacklink(keeper, 3)));
+    ASSERT_TRUE(ok(keeper->addBacklink(box, 4)));
+    ASSERT_TRUE(ok(keeper->addBacklink(inBox, 5)));
+    ASSERT_TRUE(ok(keeper->addBacklink(other, 6)));
+    CAE::PersistentObjectSequence three;
+    three.append(box);
+    three.append(inBox);
+    three.append(other);
+    ASSERT_TRUE(ok(keeper->addDependencyLink(three)));
+    CAE::PersistentObjectSequence justKeeper;
+    justKeeper.append(keeper);
+    ASSERT_TRUE(ok(inBox->addDependencyLink(justKeeper)));
+    ASSERT_TRUE(ok(keeper->setObjectReferenceAttribute(u"Ref", box)));
+    ASSERT_TRUE(ok(keeper->setFlag(4, true)));
+
+    ASSERT_TRUE(ok(box->deleteObject()));
+
+    using Notes = std::vector<std::pair<ZORUUID, ZORUInt64>>;
+    EXPECT_EQ(Pfw::backlinksOf(keeper), (Notes{{otherGuid, 6}}));
+    EXPECT_EQ(Pfw::dependencyLinksOf(keeper), std::vector<ZORUUID>{otherGuid});
+    ZORInt32 count = 0;
+    ASSERT_TRUE(ok(keeper->getLinkCount(count)));
+    EXPECT_EQ(count, 1);
+    ZORUInt64 key = 0;
+    ASSERT_TRUE(ok(keeper->getLinkAt(0, key)));
+    EXPECT_EQ(key, 3u);
+    CAE::PersistentObjectSequence related;
+    ZORSequence<ZORUInt64> keys;
+    ASSERT_TRUE(ok(keeper->getRelatedList(related, keys)));
+    ASSERT_EQ(related.length(), 1u);
+    EXPECT_EQ(related.at(0).get(), PersistentRef(other).get());
+    ASSERT_TRUE(ok(keeper->getRelatedObjects(related)));
+    EXPECT_EQ(related.length(), 1u);
+    EXPECT_EQ(Pfw::backlinksOf(other), (Notes{{keeperGuid, 3}}));
+
+    // What is not a link stays: the reference still names the deleted record, the flag stands.
+    PersistentRef referenced;
+    ASSERT_TRUE(ok(keeper->getObjectReferenceAttribute(u"Ref", referenced)));
+    EXPECT_EQ(referenced.get(), PersistentRef(box).get());
+    bool flag = false;
+    ASSERT_TRUE(ok(keeper->getFlag(4, flag)));
+    EXPECT_TRUE(flag);
+
+    // Nor does a deleted record enter links anew.
+    EXPECT_TRUE(fails(keeper->addBacklink(box, 7), CAE::kRefused));
+    EXPECT_TRUE(fails(box->addBacklink(keeper, 7), CAE::kRefused));
+    CAE::PersistentObjectSequence deleted;
+    deleted.append(inBox);
+    EXPECT_TRUE(fails(keeper->addDependencyLink(deleted), CAE::kRefused));
+    EXPECT_EQ(Pfw::dependencyLinksOf(keeper), std::vector<ZORUUID>{otherGuid});
+    ASSERT_TRUE(ok(keeper->getLinkCount(count)));
+    EXPECT_EQ(count, 1);
+}
+
 TEST(ModelShape, GenericContainersInstancesAndTheWorkingSet) {
     PfwModel m;
     ZORSmartPointer<CAE::IGenericContainerInterface> generic;
@@ -481,6 +553,19 @@ TEST(ScopedLock, ExcludesOtherThreadsUntilItsLastReferenceGoes) {
     copy.reset();
     other.join();
     EXPECT_TRUE(taken.load());
+}
+
+TEST(ScopedLock, TheHostSeesWhetherARecordsLockIsHeld) {
+    PfwModel m;
+    const DynamicRef r = m.record(u"R");
+    EXPECT_FALSE(Pfw::lockHeld(r));
+    ZORSmartPointer<CAE::IScopedLockInterface> held;
+    ASSERT_TRUE(ok(r->lock(1, held)));
+    EXPECT_TRUE(Pfw::lockHeld(r));
+    EXPECT_FALSE(Pfw::lockHeld(m.record(u"Other"))) << "each record has its own";
+    held.reset();
+    EXPECT_FALSE(Pfw::lockHeld(r));
+    EXPECT_FALSE(Pfw::lockHeld(ZORIService()));
 }
 
 }  // namespace

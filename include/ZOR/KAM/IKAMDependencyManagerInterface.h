@@ -5,6 +5,7 @@
 // as untyped service values (any view of an object of the object model).
 #pragma once
 
+#include <ZOR/ZORAny.h>
 #include <ZOR/ZORSequence.h>
 #include <ZOR/ZORSmartPointer.h>
 
@@ -39,6 +40,10 @@ struct IKAMDependencyManagerInterface : ZORIServiceInterface {
     virtual bool canSetBroken(const ZORIService& object) = 0;
     virtual void setOption(bool value) = 0;
     virtual bool getOption() = 0;
+    // A question of seven values that the manager alone gives a meaning; one value answers.
+    virtual ZORAny_19_0 query(const ZORAny_19_0& a1, const ZORAny_19_0& a2, const ZORAny_19_0& a3,
+                              const ZORAny_19_0& a4, const ZORAny_19_0& a5, const ZORAny_19_0& a6,
+                              const ZORAny_19_0& a7) = 0;
     virtual void setMode(bool value) = 0;
     virtual void notify() = 0;
 

@@ -10,9 +10,11 @@
 #include <set>
 
 #include "platform/PfwTestSupport.h"
+#include "platform/host/StandInObject.h"
 #include "platform/host/StartHost.h"
 #include "support/CoreTestObject.h"
 #include "support/PfwCallHooks.h"
+#include "support/RaisedText.h"
 
 using namespace ZOR;
 using ZOR::Test::utf8;
@@ -61,6 +63,50 @@ TEST_F(CoreOverModel, TheModelsObjectIsItsNameManager) {
 
 // Generated names never repeat and never meet a name given by hand anywhere in the model,
 // since the name manager is not told the container.
+// The host's objects of other components, as walks over the model meet them: the model's own
+// object at the top and a stand-in load event inside it. Each answers its identity over its
+// record, is never in the trash bin, follows its record's working-set answer, ignores
+// notifications and raises, naming itself, for what it does not offer.
+TEST_F(CoreOverModel, TheModelsObjectAndAStandInAnswerWhatWalksAskOfEveryObject) {
+    const ZORSmartPointer<IKAMLoadEventInterface> event =
+        Host::StandInLoadEvent::create(u"Gravity", root);
+    const struct {
+        const char* what;
+        ZORSmartPointer<IKAMObjectInterface> object;
+        ZORSmartPointer<IPersistentObjectInterface> record;
+        const char* name;
+        const char* typeName;
+        const char* unoffered;
+    } cases[] = {
+        {"model", ZORSmartPointer<IKAMObjectInterface>(factory->getKAMObject(host.model)),
+         ZORSmartPointer<IPersistentObjectInterface>(host.model), "Model", "Simulation::Model",
+         "ModelObject::getOID - the model's object does not offer this operation"},
+        {"load event", ZORSmartPointer<IKAMObjectInterface>(event),
+         ZORSmartPointer<IKAMObjectInterface>(event)->getPFWObject(), "Gravity", "Loads::LoadEvent",
+         "StandInLoadEvent::getOID - the host's stand-in load event does not offer this "
+         "operation"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.object);
+        ZORUUID guid;
+        ASSERT_TRUE(c.record->getGUID(guid).isOk());
+        EXPECT_EQ(utf8(c.object->getName()), c.name);
+        EXPECT_EQ(utf8(c.object->getTypeName()), c.typeName);
+        EXPECT_EQ(c.object->getGUID(), guid);
+        EXPECT_EQ(c.object->getPFWObject().get(), c.record.get());
+        EXPECT_EQ(c.object->getPersistentObject().get(), c.record.get());
+        EXPECT_FALSE(c.object->isInTrashBin());
+        EXPECT_TRUE(c.object->isWorkingSetObject());
+        ASSERT_TRUE(Pfw::setWorkingSet(c.record, false).isOk());
+        EXPECT_FALSE(c.object->isWorkingSetObject());
+        c.object->receiveNotification(c.record, 5, true);
+        EXPECT_EQ(ZOR::Test::raisedText([&] { c.object->getOID(); }), c.unoffered);
+    }
+    EXPECT_EQ(ZOR::Test::raisedText([&] { cases[0].object->getInterfaceName(); }),
+              "ModelObject::getInterfaceName - the model's object does not offer this operation");
+}
+
 TEST_F(CoreOverModel, GeneratedNamesAreUniqueInTheModel) {
     ZORSmartPointer<IContainerInterface> inner(create(root, u"inner", true));
     ZORSmartPointer<IKAMNameManagerInterface> names = nameManagerOf(inner);

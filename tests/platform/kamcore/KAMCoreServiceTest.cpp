@@ -315,6 +315,29 @@ TEST_F(DependencyManager, LogsSubmissionsSettingsAndTraceLines) {
     EXPECT_EQ(lines[1].guid, ZORUUID{}) << "an object without a readable record";
 }
 
+// The query's values reach the host's view as they came, and the host's answer goes back.
+TEST(KAMCore, TheDependencyManagersQueryKeepsItsSevenValuesAndAnswersTheHostsValue) {
+    CoreSettings settings;
+    settings.queryAnswer <<= ZORInt64(-42);
+    ZORIService core = KAMCoreService::create(settings, ZORIService());
+    ZORSmartPointer<IKAMDependencyManagerInterface> dm{core};
+    ZORAny_19_0 values[7];
+    for (ZORInt32 i = 0; i < 7; ++i) values[i] <<= ZORInt32(10 + i);
+    const ZORAny_19_0 answer =
+        dm->query(values[0], values[1], values[2], values[3], values[4], values[5], values[6]);
+    ZORInt64 answered = 0;
+    ASSERT_TRUE(answer >>= answered);
+    EXPECT_EQ(answered, -42);
+
+    const auto queries = KAMCoreService::from(core)->queries();
+    ASSERT_EQ(queries.size(), 1u);
+    for (ZORInt32 i = 0; i < 7; ++i) {
+        ZORInt32 seen = 0;
+        ASSERT_TRUE(queries[0][i] >>= seen) << i;
+        EXPECT_EQ(seen, 10 + i) << i;
+    }
+}
+
 TEST(KAMCore, TypeRegistryAndDisplayNamesAgree) {
     ZORIService core = KAMCoreService::create({}, ZORIService());
     ZORSmartPointer<Services::TypeRegistry::ITypeRegistryInterface> registry(core);

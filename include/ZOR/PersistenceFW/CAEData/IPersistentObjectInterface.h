@@ -10,8 +10,9 @@
 // Links. A record links to other records under 64-bit link keys; a link from S to T is
 // made by T's addBacklink(S, key), which also notes on T that S refers to it. The notes of
 // one target form a multiset: the same source and key may stand several times. Link
-// targets are held without keeping them alive; a target that has ended drops out of the
-// lists. Links and dependency links join records of one model only.
+// targets are held without keeping them alive; a record that has ended or been deleted drops
+// out of every link, note and dependency link, and a deleted one enters none anew. Links and
+// dependency links join records of one model only.
 #pragma once
 
 #include <ZOR/ZORAny.h>
