@@ -1,6 +1,7 @@
 #include "binding/Marshalling.h"
 
 #include <utility>
+#include <vector>
 
 namespace ZOR {
 namespace {
@@ -33,13 +34,18 @@ void write(ZORMarshaller_19_0& stream, const PersistentObjectReference& referenc
     stream.insertInterface(reference.getService());
 }
 
-void read(const ZORMarshaller_19_0& stream, const ZORUInt8*& cursor,
-          PersistentObjectReference& target) {
+// The service pointer as the stream holds it; a malformed stream raises here, before any
+// target is touched.
+ZORIServiceInterface* readService(const ZORMarshaller_19_0& stream, const ZORUInt8*& cursor) {
     ZORIServiceInterface* service = nullptr;
     stream.extractInterface(&service, cursor);
-    PersistentObjectReference taken;
-    taken.narrow(service, true);
-    target = std::move(taken);
+    return service;
+}
+
+// The target lets go of what it held first, so a failing cast leaves it empty.
+void take(ZORIServiceInterface* service, PersistentObjectReference& target) {
+    target.reset();
+    target.narrow(service, true);
 }
 
 template <class T>
@@ -48,17 +54,32 @@ void insertElements(const ZORSequence<T>& sequence, ZORMarshaller_19_0& stream) 
     for (const T& element : sequence) write(stream, element);
 }
 
-template <class T>
-void extractElements(ZORSequence<T>& sequence, const ZORMarshaller_19_0& stream,
-                     const ZORUInt8*& cursor, ZORUInt64 elementSize) {
+// Unit values are read whole before the target takes them.
+void extractElements(FloatValueSequence& sequence, const ZORMarshaller_19_0& stream,
+                     const ZORUInt8*& cursor) {
     const ZORUInt8* at = cursor;
-    const ZORUInt32 count = stream.extractCount(at, elementSize);
-    ZORSequence<T> taken;
+    const ZORUInt32 count = stream.extractCount(at, kFloatValueSize);
+    FloatValueSequence taken;
     auto& elements = taken.writableElements();
     elements.resize(count);
-    for (T& element : elements) read(stream, at, element);
+    for (FloatValue& element : elements) read(stream, at, element);
     sequence = std::move(taken);
     cursor = at;
+}
+
+// References: every pointer is read (and the stream checked) first; then the target, made
+// its own and resized, takes them element by element. A cast that fails leaves the elements
+// before it with their new references and the failing one empty.
+void extractElements(PersistentObjectReferenceSequence& sequence, const ZORMarshaller_19_0& stream,
+                     const ZORUInt8*& cursor) {
+    const ZORUInt8* at = cursor;
+    const ZORUInt32 count = stream.extractCount(at, kReferenceSize);
+    std::vector<ZORIServiceInterface*> services(count);
+    for (ZORIServiceInterface*& service : services) service = readService(stream, at);
+    cursor = at;
+    auto& elements = sequence.writableElements();
+    elements.resize(count);
+    for (ZORUInt32 i = 0; i < count; ++i) take(services[i], elements[i]);
 }
 
 template <class T>
@@ -82,7 +103,7 @@ void ZORMarshaller_insert(const FloatValueSequence& sequence, ZORMarshaller_19_0
 }
 void ZORMarshaller_extract(FloatValueSequence& sequence, const ZORMarshaller_19_0& stream,
                            const ZORUInt8*& cursor) {
-    extractElements(sequence, stream, cursor, kFloatValueSize);
+    extractElements(sequence, stream, cursor);
 }
 void ZORMarshaller_insert(const PersistentObjectReferenceSequence& sequence,
                           ZORMarshaller_19_0& stream) {
@@ -90,7 +111,7 @@ void ZORMarshaller_insert(const PersistentObjectReferenceSequence& sequence,
 }
 void ZORMarshaller_extract(PersistentObjectReferenceSequence& sequence,
                            const ZORMarshaller_19_0& stream, const ZORUInt8*& cursor) {
-    extractElements(sequence, stream, cursor, kReferenceSize);
+    extractElements(sequence, stream, cursor);
 }
 
 bool operator>>=(const ZORAny_19_0& any, FloatValue& target) {
@@ -115,7 +136,7 @@ bool operator>>=(const ZORAny_19_0& any, ZORUString& target) {
 bool operator>>=(const ZORAny_19_0& any, PersistentObjectReference& target) {
     return any.extractAs(getTC<PersistenceFW::CAEData::IPersistentObjectInterface>(),
                          [&](const ZORMarshaller_19_0& stream, const ZORUInt8*& cursor) {
-                             read(stream, cursor, target);
+                             take(readService(stream, cursor), target);
                          });
 }
 

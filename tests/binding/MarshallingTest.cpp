@@ -216,34 +216,48 @@ TEST(References, ASingleNullReferenceEmptiesTheTarget) {
     EXPECT_EQ(g_records[0].count(), before - 1);
 }
 
-TEST(References, AServiceThatIsNoRecordRaisesTheCastFailureAndLeavesTheTarget) {
+// A failed cast is raised after the target let go of what it held: a single target ends
+// empty; in a sequence the elements before the failing one hold their new references, the
+// failing one is empty and those after it keep their old ones.
+TEST(References, AServiceThatIsNoRecordRaisesTheCastFailureAfterTheTargetLetGo) {
     ZOR::Test::CountingService foreign;
-    PersistentObjectReferenceSequence sequence;
-    sequence.append(referenceTo(&g_records[0]));
-    {
-        const ZORAny_19_0 one = holdingReference(&foreign);
-        PersistentObjectReference target = Values<PersistentObjectReference>::sentinel();
+    ZOR::Test::FakePersistentObject old[3], fresh;
+    const auto expectCastFailure = [](auto&& extract) {
         try {
-            (void)(one >>= target);
+            extract();
             ADD_FAILURE() << "no cast failure";
         } catch (const ZORSystemException_19& e) {
             EXPECT_EQ(e.getCode(), 2010000001);
         }
-        EXPECT_EQ(target.getService(), &g_records[1]);
+    };
+    {
+        const ZORAny_19_0 one = holdingReference(&foreign);
+        PersistentObjectReference target = referenceTo(&old[0]);
+        expectCastFailure([&] { (void)(one >>= target); });
+        EXPECT_TRUE(target.isEmpty());
+        EXPECT_EQ(old[0].count(), 0);
 
         ZORAny_19_0 many;
         many.insertAs(getTC<PersistentObjectReferenceSequence>(), [&](ZORMarshaller_19_0& s) {
-            s.insertCount(2);
-            s.insertInterface(&g_records[0]);
+            s.insertCount(3);
+            s.insertInterface(&fresh);
             s.insertInterface(&foreign);
+            s.insertInterface(&fresh);
         });
-        PersistentObjectReferenceSequence target2 =
-            Values<PersistentObjectReferenceSequence>::sentinel();
-        EXPECT_THROW(many >>= target2, ZORSystemException_19);
-        EXPECT_TRUE(Values<PersistentObjectReferenceSequence>::equal(
-            target2, Values<PersistentObjectReferenceSequence>::sentinel()));
+        PersistentObjectReferenceSequence target3;
+        for (auto& record : old) target3.append(referenceTo(&record));
+        const PersistentObjectReferenceSequence other(target3);
+        expectCastFailure([&] { (void)(many >>= target3); });
+        ASSERT_EQ(target3.length(), 3u);
+        EXPECT_EQ(target3.at(0).getService(), &fresh);
+        EXPECT_TRUE(target3.at(1).isEmpty());
+        EXPECT_EQ(target3.at(2).getService(), &old[2]);
+        // The target was made its own first: the sequence that shared its block keeps all.
+        ASSERT_EQ(other.length(), 3u);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(other.at(i).getService(), &old[i]) << i;
     }
     EXPECT_EQ(foreign.count(), 0);
+    EXPECT_EQ(fresh.count(), 0);
 }
 
 // A value of the given type over raw stream bytes.
