@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "component/QuorvelCommon.h"
+#include "component/TypeProvider.h"
 #include "core/Errors.h"
 
 namespace ZOR::KAM {
@@ -51,14 +52,15 @@ class ForwardingView : public I {
     }
 #define QUORVEL_FORWARD(R, name, params, args) QUORVEL_FORWARD_TO(R, name, params, name, args)
 
-// The type codes of the component's types. The list is not filled yet: every tie answers it
-// empty.
+// The type codes of the component's types: one list, whichever tie is asked.
 class TypeProviderView : public Framework::Scripting::ZORITypeProviderInterface {
   public:
     static bool answers(const ZORUUID& iid) {
         return iid == InterfaceIdentity<Framework::Scripting::ZORITypeProviderInterface>::uuid;
     }
-    void getTypeCodes(ZORSequence<ZORTypeCode_19_0>& types) override { types.clear(); }
+    void getTypeCodes(ZORSequence<ZORTypeCode_19_0>& types) override {
+        getComponentTypeCodes(types);
+    }
 
   protected:
     ~TypeProviderView() = default;

@@ -1,19 +1,46 @@
 // What the tests of the component's ties share: an in-memory host (model and core service),
 // a factory access that publishes the core service under its name, and the assembly
-// process's manager tie made over it, as the object service makes it.
+// process's manager tie made over it, as the object service makes it; a tie of each kind.
 #pragma once
 
 #include <ZOR/KAM/IKAMAssembleProcessManagerInterface.h>
 #include <ZOR/ZORWeakReference.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "component/ChangeEntryTie.h"
 #include "component/ManagerTie.h"
 #include "component/ProcessTie.h"
+#include "component/QuorvelTie.h"
 #include "platform/PfwTestSupport.h"
 #include "platform/kamcore/KAMCore.h"
 #include "platform/kernel/FactoryAccess.h"
 #include "support/PfwCallHooks.h"
 #include "support/RaisedText.h"
+
+namespace ZOR::Test {
+
+// A change entry for the change-entry tie (the process model's own is not there yet).
+class TestChangeEntry {
+  public:
+    TestChangeEntry(KAM::ZORIQuorvelServiceAccess*, ZORInt64 number, bool) : m_number(number) {}
+    ZORInt64 getChangeNumber() { return m_number; }
+    void setFlag(bool) {}
+    bool getFlag() { return false; }
+
+  private:
+    ZORInt64 m_number;
+};
+
+}  // namespace ZOR::Test
+
+template <>
+struct ZOR::KAM::ServiceName<ZOR::Test::TestChangeEntry> {
+    static constexpr std::string_view value{"ZOR.KAM.Quorvel:TestChangeEntry"};
+};
 
 namespace ZOR::Test {
 
@@ -72,6 +99,16 @@ class ComponentFixture : public ::testing::Test {
 
     AssembleRef create(const ZORUString& name) {
         return manager->createAssembleProcess(name, pfw.root);
+    }
+
+    // One tie of each of the four kinds, by name: a process, a manager, the object service
+    // and a change entry.
+    std::vector<std::pair<std::string, ZORIService>> tieOfEveryKind() {
+        return {{"process", create(u"Wing")},
+                {"manager", managerTie},
+                {"object service", KAM::newTie<KAM::QuorvelTie>(&services)},
+                {"change entry",
+                 KAM::newTie<KAM::ChangeEntryTie<TestChangeEntry>>(&services, ZORInt64{3}, true)}};
     }
 };
 

@@ -10,31 +10,8 @@
 #include <vector>
 
 #include "ComponentFixture.h"
-#include "component/ChangeEntryTie.h"
-#include "component/QuorvelTie.h"
 #include "support/PfwOutputCapture.h"
 #include "support/TestExtensionFactory.h"
-
-namespace ZOR::Test {
-
-// A change entry for the change-entry tie (the process model's own is not there yet).
-class LookupEntry {
-  public:
-    LookupEntry(KAM::ZORIQuorvelServiceAccess*, ZORInt64 number, bool) : m_number(number) {}
-    ZORInt64 getChangeNumber() { return m_number; }
-    void setFlag(bool) {}
-    bool getFlag() { return false; }
-
-  private:
-    ZORInt64 m_number;
-};
-
-}  // namespace ZOR::Test
-
-template <>
-struct ZOR::KAM::ServiceName<ZOR::Test::LookupEntry> {
-    static constexpr std::string_view value{"ZOR.KAM.Quorvel:LookupEntry"};
-};
 
 using namespace ZOR;
 using namespace ZOR::KAM;
@@ -160,7 +137,7 @@ class InterfaceLookupTest : public ComponentFixture {
         service.view<Framework::ZORIObjectCleanupInterface>(serviceTie);
         ties.push_back(std::move(service));
 
-        using EntryTie = ChangeEntryTie<LookupEntry>;
+        using EntryTie = ChangeEntryTie<TestChangeEntry>;
         TieUnderTest entry = describe<EntryTie>("ProcessChangeEntryTie",
                                                 newTie<EntryTie>(&services, ZORInt64{3}, true));
         auto* entryTie = static_cast<EntryTie*>(accessOf(entry.made));

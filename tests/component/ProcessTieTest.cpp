@@ -311,14 +311,9 @@ TEST_F(ProcessTieTest, TypesWithoutTheProcessBaseDoNotAnswerIt) {
               0);
 }
 
-// Until their Parts are built, the type provider answers an empty list and the service
-// information the empty text for every key, with code 0.
-TEST_F(ProcessTieTest, TypeProviderAndServiceInformationAnswerEmptyForNow) {
-    const AssembleRef object = create(u"Wing");
-    ZORSequence<ZORTypeCode_19_0> types;
-    types.append(ZORTypeCode_19_0());
-    ZORSmartPointer<ZORITypeProviderInterface>(object)->getTypeCodes(types);
-    EXPECT_EQ(types.length(), 0u);
+// Until its table is filled, the service information answers the empty text for every key,
+// with code 0.
+TEST_F(ProcessTieTest, ServiceInformationAnswersEmptyForNow) {
     std::string value = "old";
     const ZORSmartPointer<ZORIServiceInfoInterface> info(manager);
     EXPECT_EQ(info->getName(value).getCode(), 0);
