@@ -16,6 +16,7 @@
 #include <string_view>
 #include <utility>
 
+#include "component/ComponentInfo.h"
 #include "component/QuorvelCommon.h"
 #include "component/TypeProvider.h"
 #include "core/Errors.h"
@@ -66,15 +67,17 @@ class TypeProviderView : public Framework::Scripting::ZORITypeProviderInterface 
     ~TypeProviderView() = default;
 };
 
-// The component's facts by key. The table of facts is not filled yet: every key answers the
-// empty text, with code 0; the fixed operations ask getServiceInfo with their keys.
+// The component's facts by key, from the one table behind ZOR_Comp_Info, whichever tie is
+// asked; the fixed operations ask getServiceInfo with their keys. A key the table does not
+// hold is no failure: its answer is the empty text, with code 0 like every other.
 class ServiceInfoView : public Framework::ZORIServiceInfoInterface {
   public:
     static bool answers(const ZORUUID& iid) {
         return iid == InterfaceIdentity<Framework::ZORIServiceInfoInterface>::uuid;
     }
-    ZORResult_19_0 getServiceInfo(const std::string& /*key*/, std::string& value) override {
-        value.clear();
+    // The answer is complete before value changes, so key and value may be one string.
+    ZORResult_19_0 getServiceInfo(const std::string& key, std::string& value) override {
+        value = getComponentInfo(key);
         return ZORResult_19_0(0);
     }
 #define QUORVEL_FIXED_SERVICE_INFO(name, key)          \

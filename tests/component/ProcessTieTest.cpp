@@ -311,13 +311,4 @@ TEST_F(ProcessTieTest, TypesWithoutTheProcessBaseDoNotAnswerIt) {
               0);
 }
 
-// Until its table is filled, the service information answers the empty text for every key,
-// with code 0.
-TEST_F(ProcessTieTest, ServiceInformationAnswersEmptyForNow) {
-    std::string value = "old";
-    const ZORSmartPointer<ZORIServiceInfoInterface> info(manager);
-    EXPECT_EQ(info->getName(value).getCode(), 0);
-    EXPECT_EQ(value, "");
-}
-
 }  // namespace
