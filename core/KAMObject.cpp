@@ -478,15 +478,19 @@ ZORResult_19_0 KAMObject::createAggregate(std::string interfaceName, std::string
         return aggregateFailure(AggregateResult::kExtensionItself);
     if (!found.isOk()) return aggregateFailure(AggregateResult::kNoFactory, &interfaceName);
 
+    ZORIService made;
     if (factory) {
         ZORSmartPointer<IKAMExtensionInterface> extension;
-        ZORResult_19_0 made = guarded(true, [&] { factory->createExtension(iid, extension); });
-        if (!made.isOk()) return made;
-        aggregate = extension;
+        ZORResult_19_0 result = guarded(true, [&] { factory->createExtension(iid, extension); });
+        if (!result.isOk()) return result;
+        made = extension;
     } else {
-        ZORResult_19_0 made = appendageAggregate(typeName, aggregate);
-        if (!made.isOk()) return made;
+        ZORResult_19_0 result = appendageAggregate(typeName, made);
+        if (!result.isOk()) return result;
     }
+    // The aggregate is the asked interface of what was made: an object that does not offer
+    // it raises the cast failure.
+    aggregate = narrowToInterface(made, iid, interfaceName);
     // A factory or an appendage that answers no object has failed, whatever it says.
     if (!aggregate) return ZORResult_19_0(AggregateResult::kOtherFailure);
 
@@ -498,7 +502,7 @@ ZORResult_19_0 KAMObject::createAggregate(std::string interfaceName, std::string
     return ZORResult_19_0(0);
 }
 
-ZORResult_19_0 KAMObject::appendageAggregate(const ZORUString& typeName, ZORIService& aggregate) {
+ZORResult_19_0 KAMObject::appendageAggregate(const ZORUString& typeName, ZORIService& made) {
     const char* const operation = "KAMObject::createAggregate";
     const PersistentRecord& record = requireRecord(operation);
     if (const char16_t* appendageType = appendageTypeOf(typeName)) {
@@ -511,7 +515,7 @@ ZORResult_19_0 KAMObject::appendageAggregate(const ZORUString& typeName, ZORISer
             PersistentRecord appendage;
             if (ZORResult_19_0 r = record->getAppendageOfType(typeId, appendage); !r.isOk())
                 return r;
-            aggregate = toKAMObject(appendage);
+            made = toKAMObject(appendage);
             return ZORResult_19_0(0);
         }
     }
@@ -521,17 +525,17 @@ ZORResult_19_0 KAMObject::appendageAggregate(const ZORUString& typeName, ZORISer
     PersistentRecord parent;
     if (ZORResult_19_0 r = record->getParent(parent); !r.isOk()) return r;
     ZORSmartPointer<IKAMObjectInterface> object;
-    ZORResult_19_0 made = guarded(false, [&] {
+    ZORResult_19_0 result = guarded(false, [&] {
         const ZORSmartPointer<IKAMObjectManagerInterface> manager(
             objectFactory(operation)->getObjectManager(typeName));
         if (manager) object = manager->createObject(name + u"_" + typeName, parent);
     });
-    if (!made.isOk()) return made;
+    if (!result.isOk()) return result;
     // A type nobody manages, or a manager that made nothing.
     if (!object) return ZORResult_19_0(AggregateResult::kOtherFailure);
     const ZORSmartPointer<IObjectAppendageInterface> appendage(object->getPFWObject());
     if (ZORResult_19_0 r = record->addAppendage(appendage); !r.isOk()) return r;
-    aggregate = object;
+    made = object;
     return ZORResult_19_0(0);
 }
 

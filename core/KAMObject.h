@@ -146,8 +146,9 @@ class KAMObject {
     // appendage object of that type attached to the record (found again for the types that
     // map to an appendage type). interfaceNames gains the names of every interface of the
     // registration. It reports failures by result code (AggregateResult) and sets status to
-    // 0; the second text is not used. reportAggregationError writes "Aggregation Error:" and
-    // the result's text when the trace level is not 0.
+    // 0; the second text is not used. The aggregate is the made object's view of the asked
+    // interface: an object that does not offer it raises the cast failure. reportAggregationError
+    // writes "Aggregation Error:" and the result's text when the trace level is not 0.
     ZORResult_19_0 createAggregate(std::string interfaceName, std::string context,
                                    ZORIService& aggregate, ZORInt32& status,
                                    ZORSequence<std::string>& interfaceNames);
@@ -195,9 +196,9 @@ class KAMObject {
 
   private:
     void construct(ZORInt32 mode, bool attachProxy);
-    // The aggregate of a registration that names a type, and a failed aggregate result
+    // The object of a registration that names a type, and a failed aggregate result
     // (203, 204, 205) with the core's origin and, when given, its one parameter.
-    ZORResult_19_0 appendageAggregate(const ZORUString& typeName, ZORIService& aggregate);
+    ZORResult_19_0 appendageAggregate(const ZORUString& typeName, ZORIService& made);
     ZORResult_19_0 aggregateFailure(ZORInt32 code, const std::string* parameter = nullptr);
     // Runs call; what it raises becomes a failed result: 203 with the text of a framework
     // exception or a std::exception (also of a raised ZORResult when resultsToo), 2147483647

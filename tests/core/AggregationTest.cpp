@@ -4,6 +4,7 @@
 #include <ZOR/KAM/IKAMExtensionInterface.h>
 #include <ZOR/PersistenceFW/CAEData/PlainInterfaces.h>
 
+#include <atomic>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,6 +25,9 @@ constexpr ZORInt32 kOrigin = 77;
 const std::string kProbeName(InterfaceIdentity<IExtensionProbeInterface>::name);
 const std::string kSecondName(InterfaceIdentity<ISecondProbeInterface>::name);
 constexpr ZORUUID kProbe = InterfaceIdentity<IExtensionProbeInterface>::uuid;
+// What the appendage paths are asked for: an interface that objects of the object model offer.
+const std::string kObjectName(InterfaceIdentity<KAM::IKAMObjectInterface>::name);
+constexpr ZORUUID kObject = InterfaceIdentity<KAM::IKAMObjectInterface>::uuid;
 constexpr ZORUUID kSecond = InterfaceIdentity<ISecondProbeInterface>::uuid;
 constexpr ZORUUID kUnknownType{0xf00000000000300fULL, 0x8000000000000001ULL};
 
@@ -64,7 +68,7 @@ class AggregationTest : public ObjectCoreTest {
     }
     // A registration that names a type rather than a factory.
     void registerType(const char16_t* typeName) {
-        manager->registerFactory({}, typeName, sequence({kProbe}));
+        manager->registerFactory({}, typeName, sequence({kObject}));
     }
     // A manager of objects of typeName, found through the core.
     void manage(const ZORUString& typeName) {
@@ -172,14 +176,52 @@ TEST_F(AggregationTest, EveryWayOfEndingHasItsResult) {
     }
 }
 
+// What was made becomes the aggregate through the raising cast to the asked interface: an
+// extension or appendage object that does not offer it raises the cast failure, and nothing
+// made is kept.
+TEST_F(AggregationTest, AnObjectWithoutTheAskedInterfaceRaisesTheCastFailure) {
+    const std::string unoffered = "ZOR.Test.IUnofferedProbe";
+    const std::string refusal = " failed. Object does not implement the desired interface.";
+    for (const bool byFactory : {true, false}) {
+        SCOPED_TRACE(byFactory ? "extension factory" : "appendage type");
+        SetUp();
+        std::atomic<int> extensionsEnded = 0;
+        TestExtensionFactory::Ref factory;
+        std::string asked = kProbeName;
+        if (byFactory) {
+            TestExtensionFactory::make(factory)->extensionsEnded = &extensionsEnded;
+            asked = unoffered;
+            manager->registerFactory(factory, u"probes", sequence({genUUID_19_0(unoffered)}));
+        } else {
+            manage(u"Part::Sketch");  // its objects offer no probe interface
+            manager->registerFactory({}, u"Part::Sketch", sequence({kProbe}));
+        }
+        ZORIService aggregate;
+        ZORInt32 status = 9;
+        ZORSequence<std::string> names;
+        try {
+            impl(object).createAggregate(asked, "context", aggregate, status, names);
+            ADD_FAILURE() << "no cast failure";
+        } catch (const ZORSystemException_19& e) {
+            EXPECT_EQ(e.getCode(), 2010000001);
+            EXPECT_EQ(std::string(e.what()),
+                      "Cast from interface ZOR.ZORIService to " + asked + refusal);
+        }
+        EXPECT_FALSE(aggregate);
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(names.empty());
+        EXPECT_EQ(extensionsEnded, byFactory ? 1 : 0);
+    }
+}
+
 TEST_F(AggregationTest, ATypeOutsideTheMappingMakesANewAppendageObjectOnEveryCall) {
     manage(u"Part::Sketch");
-    manager->registerFactory({}, u"Part::Sketch", sequence({kProbe}));
-    const Made first = aggregateFor(kProbeName);
-    const Made second = aggregateFor(kProbeName);
+    registerType(u"Part::Sketch");
+    const Made first = aggregateFor(kObjectName);
+    const Made second = aggregateFor(kObjectName);
     ASSERT_EQ(first.result.code, 0);
     ASSERT_EQ(second.result.code, 0);
-    EXPECT_EQ(first.names, (std::vector<std::string>{"earlier", kProbeName}));
+    EXPECT_EQ(first.names, (std::vector<std::string>{"earlier", kObjectName}));
     EXPECT_EQ(nameOf(first.aggregate), "Bracket_Part::Sketch");
     EXPECT_EQ(nameOf(second.aggregate), "Bracket_Part::Sketch");
     EXPECT_NE(ObjectRef(first.aggregate)->getGUID(), ObjectRef(second.aggregate)->getGUID());
@@ -215,7 +257,7 @@ TEST_F(AggregationTest, AMappedTypeTakesTheExistingAppendageOfItsAppendageType) 
         ASSERT_TRUE(object->getPFWObject()->addAppendage(appendage).isOk());
         calls.clearCalls();
 
-        const Made made = aggregateFor(kProbeName);
+        const Made made = aggregateFor(kObjectName);
         EXPECT_EQ(made.result.code, 0);
         EXPECT_EQ(idOf(made.aggregate), idOf(existing));
         const auto ops = calls.operations();
@@ -226,7 +268,7 @@ TEST_F(AggregationTest, AMappedTypeTakesTheExistingAppendageOfItsAppendageType) 
 TEST_F(AggregationTest, AMappedTypeWithoutAnAppendageMakesOneOfItsRegisteredType) {
     manage(u"Part::DiscretizedCurve");
     registerType(u"Part::DiscretizedCurve");
-    const Made made = aggregateFor(kProbeName);
+    const Made made = aggregateFor(kObjectName);
     ASSERT_EQ(made.result.code, 0);
     EXPECT_EQ(nameOf(made.aggregate), "Bracket_Part::DiscretizedCurve");
 }
@@ -279,7 +321,7 @@ TEST_F(AggregationTest, TheAppendagePathsFailures) {
             ASSERT_TRUE(object->getPFWObject()->addAppendage(appendage).isOk());
         }
         if (c.failing) calls.fail(c.failing, refused);
-        const Made made = aggregateFor(kProbeName);
+        const Made made = aggregateFor(kObjectName);
         calls.clearFailures();
         EXPECT_EQ(made.result.code, c.code);
         if (c.code == 31) {  // passed back unchanged
