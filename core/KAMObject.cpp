@@ -217,7 +217,7 @@ ZORIService KAMObject::objectOver(const ZORIService& record) const {
 }
 
 ZORSmartPointer<IKAMObjectInterface> KAMObject::toKAMObject(const PersistentRecord& record) {
-    return ZORSmartPointer<IKAMObjectInterface>(objectOver(record));
+    return narrowQuietly<IKAMObjectInterface>(objectOver(record));
 }
 
 ZORUString KAMObject::getTypeName() {

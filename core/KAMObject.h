@@ -137,7 +137,8 @@ class KAMObject {
     void setRevision(ZORUInt64 revision);
 
     // The object of the object model over record (of any component), through the manager's
-    // object factory; empty when there is none.
+    // object factory; empty when there is none or the factory's answer is no such object.
+    // Raises only what the factory raises.
     ZORSmartPointer<IKAMObjectInterface> toKAMObject(const PersistentRecord& record);
 
     // The callbacks of a process tie's aggregation support. createAggregate makes the

@@ -461,6 +461,21 @@ TEST_F(KAMObjectTest, ModelAndWorkingSetComeFromTheRecord) {
     EXPECT_FALSE(object->isWorkingSetObject());
 }
 
+// The object of a record is whatever the factory answers, narrowed quietly: an answer that
+// is no object of the object model gives an empty reference, not a cast failure.
+TEST_F(KAMObjectTest, AFactoryAnswerThatIsNoObjectGivesAnEmptyReference) {
+    start(with([](Host::CoreSettings& s) { s.proxyCache = false; }));
+    const ObjectRef object = create(u"A");
+    const KAM::DynamicRecord record = pfw.record(u"Foreign", kType);
+    const ZORIService foreign = WeakTestService::make();
+    ASSERT_TRUE(record->setKAMProxy(foreign).isOk());
+    ZORUUID guid;
+    ASSERT_TRUE(record->getGUID(guid).isOk());
+    ObjectRef found;
+    EXPECT_EQ(raisedText([&] { found = object->updateProxyCache(guid); }), "");
+    EXPECT_FALSE(found);
+}
+
 TEST_F(KAMObjectTest, UpdateProxyCacheFindsTheObjectOfAGuid) {
     for (const bool cache : {true, false}) {
         SCOPED_TRACE(cache);
