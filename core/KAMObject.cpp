@@ -252,8 +252,11 @@ ZORUInt32 KAMObject::getTypeID() {
     return typeId;
 }
 
+// Empty for a record without a model, and when the factory has no object for it.
 ZORSmartPointer<IKAMModelInterface> KAMObject::getModel() {
-    return ZORSmartPointer<IKAMModelInterface>(objectOver(modelRecord("KAMObject::getModel")));
+    PersistentRecord model;
+    checkResult(requireRecord("KAMObject::getModel")->getModel(model));
+    return ZORSmartPointer<IKAMModelInterface>(toKAMObject(model));
 }
 
 ZORUString KAMObject::getModelPath() {

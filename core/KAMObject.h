@@ -172,7 +172,8 @@ class KAMObject {
   protected:
     // The record, or a user error naming the operation when it has been released.
     const PersistentRecord& requireRecord(const char* operation) const;
-    // The record's model (its root record); raises when it cannot be read.
+    // The record's model (its root record), for operations that go on to use it: raises when
+    // it cannot be read or the record has none.
     PersistentRecord modelRecord(const char* operation) const;
     // The object as its clients see it: the tie's own service narrowed to IKAMObjectInterface.
     ZORSmartPointer<IKAMObjectInterface> self() const;

@@ -11,6 +11,7 @@
 #include "ObjectCoreFixture.h"
 #include "binding/Marshalling.h"
 #include "support/CoreWeakService.h"
+#include "support/ForwardingRecord.h"
 
 using namespace ZOR;
 using namespace ZOR::Test;
@@ -459,6 +460,36 @@ TEST_F(KAMObjectTest, ModelAndWorkingSetComeFromTheRecord) {
     EXPECT_TRUE(object->isWorkingSetObject());
     ASSERT_TRUE(Pfw::setWorkingSet(object->getPFWObject(), false).isOk());
     EXPECT_FALSE(object->isWorkingSetObject());
+}
+
+// A record without a model, and a model the factory has no object for, give an empty model;
+// only the model path, which needs the model's record, raises.
+TEST_F(KAMObjectTest, TheModelIsEmptyWhenThereIsNoneOrTheFactoryHasNoObjectForIt) {
+    // Answers success and no model.
+    struct WithoutModel : ForwardingRecord {
+        using ForwardingRecord::ForwardingRecord;
+        ZORResult_19_0 getModel(Record& model) override {
+            model.reset();
+            return {};
+        }
+    };
+    start();
+    const ObjectRef unplaced(TestObjectTie::make(
+        manager, ForwardingRecord::make<WithoutModel>(pfw.record(u"R", kType)), 0));
+    ZORSmartPointer<KAM::IKAMModelInterface> model;
+    EXPECT_EQ(raisedText([&] { model = unplaced->getModel(); }), "");
+    EXPECT_FALSE(model);
+    EXPECT_EQ(raisedText([&] { unplaced->getModelPath(); }),
+              "KAMObject::getModelPath(): The PFW object has no model.");
+
+    // A core over no model has no object for this model's record.
+    coreService = Host::KAMCoreService::create({}, ZORIService());
+    manager = TestManagerTie::make(coreService, kType);
+    const ObjectRef object = create(u"A");
+    model = ZORSmartPointer<KAM::IKAMModelInterface>();
+    EXPECT_EQ(raisedText([&] { model = object->getModel(); }), "");
+    EXPECT_FALSE(model);
+    EXPECT_EQ(object->getModelPath(), ZORUString(u"/models/m1"));
 }
 
 // The object of a record is whatever the factory answers, narrowed quietly: an answer that
