@@ -6,6 +6,7 @@
 #include <ZOR/PersistenceFW/CAEData/IModelInterface.h>
 #include <ZOR/PersistenceFW/CAEData/PlainInterfaces.h>
 #include <ZOR/Services/TypeRegistry/ITypeRegistryInterface.h>
+#include <ZOR/ZORDynAny.h>
 #include <ZOR/ZORStringUtility.h>
 #include <ZOR/ZORTypeCode.h>
 
@@ -69,26 +70,7 @@ constexpr ZORUInt32 kUnsetRevision = 0xFFFFFFFF;
 }
 
 bool holdsInterface(const ZORAny_19_0& value) {
-    const ZORTypeCode_19_0 type = value.getType();
-    return type && type->getKind() == tk_interface;
-}
-
-// The service an interface value holds, counted for the caller.
-ZORIService serviceIn(const ZORAny_19_0& value) {
-    ZORIService service;
-    value.extractAs(value.getType(), [&](const ZORMarshaller_19_0& stream, const ZORUInt8*& at) {
-        ZORIServiceInterface* held = nullptr;
-        stream.extractInterface(&held, at);
-        service = ZORIService(held);
-    });
-    return service;
-}
-
-ZORAny_19_0 interfaceValue(const ZORTypeCode_19_0& type, const ZORIService& service) {
-    ZORAny_19_0 value;
-    value.insertAs(
-        type, [&](ZORMarshaller_19_0& stream) { stream.insertInterface(service.getService()); });
-    return value;
+    return ZORDynAny_19_0(value).kind() == tk_interface;
 }
 
 bool readFlag(const PersistentRecord& record, ZORUInt16 index) {
@@ -319,8 +301,8 @@ ZORAny_19_0 KAMObject::tagForClients(const ZORAny_19_0& stored) const {
     if (!holdsInterface(stored)) return stored;
     PersistentRecord record;
     stored >>= record;
-    return interfaceValue(getInterfaceTC<IKAMObjectInterface>(),
-                          narrowQuietly<IKAMObjectInterface>(objectOver(record)));
+    return ZORDynAny_19_0::fromInterface(getInterfaceTC<IKAMObjectInterface>(),
+                                         narrowQuietly<IKAMObjectInterface>(objectOver(record)));
 }
 
 ZORAny_19_0 KAMObject::getTag(const ZORUString& tag) {
@@ -341,7 +323,7 @@ void KAMObject::setTag(const ZORUString& tag, const ZORAny_19_0& value) {
     if (!value.isEmpty() && !holdsInterface(value)) {
         stored = value;
     } else if (!value.isEmpty()) {
-        const ZORIService service = serviceIn(value);
+        const ZORIService service = ZORDynAny_19_0(value).getInterface();
         PersistentRecord target = narrowQuietly<IPersistentObjectInterface>(service);
         if (!target) {
             if (const auto kamObject = narrowQuietly<IKAMObjectInterface>(service))
@@ -352,7 +334,7 @@ void KAMObject::setTag(const ZORUString& tag, const ZORAny_19_0& value) {
                            StringUtility::baseStringUtilityInstance_19_0().uStringFromString(
                                value.getType()->getName(), true),
                            u"in setAttribute", {}, {});
-        stored = interfaceValue(getTC<IPersistentObjectInterface>(), target);
+        stored = ZORDynAny_19_0::fromInterface(getTC<IPersistentObjectInterface>(), target);
     }
     checkResult(record->setTag(tag, stored, false));
 }

@@ -1,15 +1,10 @@
 #include "core/References.h"
 
-#include <limits>
-
 #include "binding/ExceptionRegistration.h"
 
 namespace ZOR::KAM {
 
 namespace {
-
-// What one element of a reference array takes in a marshalled stream at the least.
-constexpr ZORUInt64 kReferenceSize = sizeof(ZORUInt32);
 
 template <class Each>
 void forEachRecord(const CAE::PersistentObjectArray& records, Each&& each) {
@@ -34,33 +29,6 @@ void replaceReference(const AttributeContext& c, const char* operation, const ZO
     const PersistentObjectReference record = target();
     writeAttribute(view, key, record);
     if (keepBacklinks && record) checkResult(record->addBacklink(source, linkKey));
-}
-
-// An array value (kind 28, dynamic) as the framework marshals it: both dimensions (UInt64),
-// then the elements. The element count is dim1 * dim2 (dim2 0 counting as 1), taken only
-// when it neither overflows nor claims more elements than the bytes left could hold at
-// elementSize bytes each; then read(stream, cursor, count) takes the elements. False when
-// the value holds no such array or its data are malformed.
-template <class Read>
-bool extractArrayAs(const ZORAny_19_0& value, ZORUInt64 elementSize, Read&& read) {
-    const ZORTypeCode_19_0 type = value.getType();
-    if (!type || type->getKind() != tk_array || !type->isDynamicArray()) return false;
-    bool fits = false;
-    try {
-        value.extractAs(type, [&](const ZORMarshaller_19_0& stream, const ZORUInt8*& cursor) {
-            ZORUInt64 dim1 = 0, dim2 = 0;
-            stream.extractUInt64(&dim1, cursor);
-            stream.extractUInt64(&dim2, cursor);
-            if (dim2 != 0 && dim1 > std::numeric_limits<ZORUInt64>::max() / dim2) return;
-            const ZORUInt64 count = dim2 != 0 ? dim1 * dim2 : dim1;
-            if (count > stream.remaining(cursor) / elementSize) return;
-            read(stream, cursor, count);
-            fits = true;
-        });
-    } catch (const ZORException_19&) {
-        return false;  // a stream shorter than its own fields, or an element that is no record
-    }
-    return fits;
 }
 
 bool contentIsReference(const ZORTypeCode_19_0& type) {
@@ -91,9 +59,12 @@ void collectReferences(const ZORUString& name, const ZORAny_19_0& value,
             if (!type->isDynamicArray()) break;
             // An array of other elements holds no references: only its shape is checked.
             CAE::PersistentObjectArray records;
+            ZORTypeCode_19_0 elementType;
+            ZORUntypedArray elements;
+            ZORUInt64 length = 0, dim2 = 0;
             const bool extracted = contentIsReference(type)
                                        ? extractRecordArray(value, records)
-                                       : extractArrayAs(value, 1, [](auto&&...) {});
+                                       : value.extractArray(elementType, elements, length, dim2);
             if (!extracted)
                 throwUserError(
                     "Failed to cleanup backlink. Unable to extract dynamic array from ZORAny "
@@ -186,18 +157,21 @@ void addToPersistentObjectVariableArrayAttribute(const AttributeContext& c, cons
 
 bool extractRecordArray(const ZORAny_19_0& value, CAE::PersistentObjectArray& records) {
     if (!contentIsReference(value.getType())) return false;
-    CAE::PersistentObjectArray taken;
-    return extractArrayAs(
-        value, kReferenceSize,
-        [&](const ZORMarshaller_19_0& stream, const ZORUInt8*& cursor, ZORUInt64 count) {
-            taken = newRecordArray(count);
-            for (ZORUInt64 i = 0; i < count; ++i) {
-                ZORIServiceInterface* service = nullptr;
-                stream.extractInterface(&service, cursor);
-                taken.data()[i].narrow(service, true);
-            }
-            records = std::move(taken);
-        });
+    ZORTypeCode_19_0 elementType;
+    ZORUntypedArray elements;
+    ZORUInt64 length = 0, dim2 = 0;
+    if (!value.extractArray(elementType, elements, length, dim2)) return false;
+    const ZORUInt64 count = elements.elementCount();
+    const auto* services = static_cast<const ZORIService*>(elements.data());
+    CAE::PersistentObjectArray taken = newRecordArray(count);
+    try {
+        for (ZORUInt64 i = 0; i < count; ++i)
+            taken.data()[i].narrow(services[i].getService(), true);
+    } catch (const ZORException_19&) {
+        return false;  // an element that is no record
+    }
+    records = std::move(taken);
+    return true;
 }
 
 void cleanupBacklinks(const AttributeContext& c) {

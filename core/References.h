@@ -94,10 +94,9 @@ void setObjectListAttribute(const AttributeContext& c, const ZORUString& key,
 // contains "AttributeSetFlags", and "mDPOCollection", are not looked at.
 void cleanupBacklinks(const AttributeContext& c);
 
-// An array of references out of a typed value (kind 28): both dimensions, then the
-// elements. The dimensions multiply in 64 bits and must fit the data the value holds;
-// false, and `records` untouched, when the value is not such an array, its data do not fit,
-// or an element is no persistent object.
+// An array of references out of a typed value (the kernel's array extraction), all its
+// elements in one dimension; false, and `records` untouched, when the value is not such an
+// array, its data are malformed, or an element is no persistent object.
 bool extractRecordArray(const ZORAny_19_0& value, CAE::PersistentObjectArray& records);
 
 ZORSmartPointer<CAE::IContainerInterface> getContainer(const AttributeContext& c);

@@ -7,9 +7,26 @@
 // there and the type equals the expected one; otherwise it answers false and leaves its
 // target untouched. Extraction changes nothing: extracting twice reads the same value.
 // Copies are deep: each copy owns its stream.
+//
+// Arrays (kind 28, variable length) have one layout, written and read here only: the type
+// is "<element type name>DynamicArray", the stream holds both dimensions (UInt64 each), then
+// dim1 * dim2 elements (a dim2 of 0 counting as 1), each as the marshaller writes its kind:
+// a scalar, a bool as one byte, a UnicodeString, a FloatValue field by field (16-bit, both
+// 8-bit fields, the floating value), an interface reference. In memory, elements are what
+// ZORDynamicArray holds: the scalar's own type, one byte per bool, a ZORUString, a
+// Util::Units::FloatValue, and a ZORIService for any interface type.
+//
+// Bytes (exportToSequence, importFromSequence) are stored data and keep this layout:
+//   16 bytes  the type's UUID, most significant byte first (its text form's order)
+//    8 bytes  the stream's length n, little-endian
+//    n bytes  the stream
+// An empty value is the zero UUID with length 0 and nothing after it. The blocking flag is
+// not part of the bytes: an imported value reads freely.
 #pragma once
 
+#include <ZOR/ZORDynamicArray.h>
 #include <ZOR/ZORMarshaller.h>
+#include <ZOR/ZORSequence.h>
 #include <ZOR/ZORTypeCode.h>
 #include <ZOR/ZORTypes.h>
 
@@ -17,6 +34,14 @@
 #include <utility>
 
 namespace ZOR {
+
+// Elements taken out of an array value have no C++ type of their own until the caller reads
+// the element type: the block carries it, so its deleter never needs a fallback.
+template <>
+struct ArrayElementType<void> {
+    static ZORTypeCode_19_0 fallback() { return {}; }
+};
+using ZORUntypedArray = ZORDynamicArray<void>;
 
 class ZORAny_19_0 {
   public:
@@ -72,6 +97,34 @@ class ZORAny_19_0 {
     ZORAny_19_0& operator<<=(const ZORUString& value);
     // A literal would otherwise become a bool.
     ZORAny_19_0& operator<<=(const char*) = delete;
+
+    // The value becomes the array of dim1 by dim2 elements of elementType that `data` holds
+    // in their memory form (dim2 0 for one dimension). With a deleter the value takes the
+    // buffer over: once the elements are in the stream, or when the insertion fails, the
+    // deleter receives it with the element type and the total count; without one the
+    // buffer stays the caller's. Raises a framework exception, leaving the value empty, for
+    // an element type without a layout here, dimensions whose product exceeds 64 bits, or
+    // elements claimed without data.
+    void insertArray(const void* data, ZORUInt64 dim1, ZORUInt64 dim2, ZORTypeCode_19_0 elementType,
+                     ArrayDeleter deleter);
+    // The array the value holds: its element type, the elements in a new buffer that
+    // `elements` owns (dimensions as stored), its length (dim1) and second dimension. False,
+    // with every target untouched, when the value is empty, blocked or no variable-length
+    // array, when its elements have no layout here, or when its data are malformed: a
+    // dimension product beyond 64 bits, more elements than the bytes present can hold (tested
+    // before anything is allocated), an element cut short or no element of its type.
+    bool extractArray(ZORTypeCode_19_0& elementType, ZORUntypedArray& elements, ZORUInt64& length,
+                      ZORUInt64& dim2) const;
+
+    // `bytes` becomes the value's bytes (layout above). Raises a
+    // framework exception, leaving `bytes` untouched, when the value holds interface
+    // references: bytes cannot carry a live object.
+    void exportToSequence(ZORSequence<ZORUInt8>& bytes) const;
+    // The value becomes the one the bytes describe. Raises a framework exception, leaving
+    // the value untouched and allocating nothing, for bytes shorter than their fields, a
+    // length past their end, bytes after the stream, a type UUID the kernel does not know,
+    // or the zero UUID with a stream.
+    void importFromSequence(const ZORSequence<ZORUInt8>& bytes);
 
   private:
     std::unique_ptr<ZORMarshaller_19_0> m_stream;

@@ -14,6 +14,12 @@ class StringUtilityInstance_19_0 {
     // becomes U+FFFD.
     std::string stringFromUString(const ZORUString& text, bool utf8) const;
     ZORUString uStringFromString(const std::string& text, bool utf8) const;
+    // The decimal text of value: a "-" before a negative one, no separators, no padding.
+    // The flag asks for the host's digit grouping, which this kernel does not do.
+    ZORUString ustringFromInt32(const ZORInt32& value, bool flag) const;
+    // Every occurrence of `from` in `text` becomes `to`, from left to right; replaced text is
+    // not searched again, and an empty `from` changes nothing. Answers `text`.
+    ZORUString& replace(ZORUString& text, const ZORUString& from, const ZORUString& to) const;
 };
 
 // The kernel's one instance.

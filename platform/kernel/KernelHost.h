@@ -26,6 +26,11 @@ ZORFactory_19_0* factoryBehind(const ZORIService& factory);
 void registerType(const std::string& name, ZORInt32 kind, const std::string& contentName = {},
                   bool dynamicArray = false);
 
+// The type of variable-length arrays of that element type, "<element name>DynamicArray"
+// (kind 28, dynamic), known from load for the kernel's own types and every interface
+// identity, registered on first use for others. Empty for an empty element type.
+ZORTypeCode_19_0 dynamicArrayTypeOf(const ZORTypeCode_19_0& element);
+
 // Reference count of the description behind a handle (the kernel's registry holds one).
 int referenceCount(const ZORTypeCode_19_0& tc);
 // How often getCachedTypeCodeInit_19_0 has been called.

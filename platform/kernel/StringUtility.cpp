@@ -2,6 +2,7 @@
 #include <ZOR/ZORStringUtility.h>
 
 #include <climits>
+#include <string>
 
 namespace ZOR::StringUtility {
 
@@ -26,6 +27,17 @@ ZORUString StringUtilityInstance_19_0::uStringFromString(const std::string& text
     const auto length = static_cast<int32_t>(text.size());
     if (utf8) return ZORUString::fromUTF8(icu::StringPiece(text.data(), length));
     return ZORUString(text.data(), length, nullptr);
+}
+
+ZORUString StringUtilityInstance_19_0::ustringFromInt32(const ZORInt32& value, bool) const {
+    const std::string digits = std::to_string(value);
+    return ZORUString(digits.data(), static_cast<int32_t>(digits.size()), US_INV);
+}
+
+ZORUString& StringUtilityInstance_19_0::replace(ZORUString& text, const ZORUString& from,
+                                                const ZORUString& to) const {
+    if (!from.isEmpty()) text.findAndReplace(from, to);
+    return text;
 }
 
 StringUtilityInstance_19_0& baseStringUtilityInstance_19_0() {

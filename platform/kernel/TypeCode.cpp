@@ -11,6 +11,17 @@
 namespace ZOR {
 namespace {
 
+// The units library's sequence of unit values and the persistence framework's own keep their
+// names and UUIDs, yet hold the same elements in the same layout: each type answers equal to
+// the other, so that a value under either name can be read as the other. No other pair does.
+bool areFloatValueSequences(const ZORUUID& a, const ZORUUID& b) {
+    static const ZORUUID units = genUUID_19_0("ZOR.Util.Units.FloatValueSequence");
+    static const ZORUUID persistence = genUUID_19_0("ZOR.PersistenceFW.CAEData.FloatValueSequence");
+    return (a == units && b == persistence) || (a == persistence && b == units);
+}
+
+const std::string kDynamicArraySuffix = "DynamicArray";
+
 class Description final : public ZORTypeDescription {
   public:
     Description(std::string name, ZORInt32 kind, const Description* content, bool dynamicArray,
@@ -25,7 +36,10 @@ class Description final : public ZORTypeDescription {
     bool isValid() const override { return m_valid; }
     std::string getName() const override { return m_name; }
     bool equal(const ZORTypeCode_19_0& other) const override {
-        return other.get() == this || (other.get() && other->getUUID() == m_uuid);
+        if (other.get() == this) return true;
+        if (!other.get()) return false;
+        const ZORUUID theirs = other->getUUID();
+        return theirs == m_uuid || areFloatValueSequences(m_uuid, theirs);
     }
     void addReference() const override { m_refs.fetch_add(1, std::memory_order_relaxed); }
     void releaseReference() const override {
@@ -70,6 +84,12 @@ struct Registry {
         return d;
     }
 
+    // Arrays of every element type the kernel lays out are known from the start, so that
+    // bytes exported by an earlier run import in any later one.
+    Description* addArrayOf(const std::string& element) {
+        return add(element + kDynamicArraySuffix, tk_array, element, true);
+    }
+
     Registry() {
         static const struct {
             const char* name;
@@ -83,6 +103,7 @@ struct Registry {
         for (const auto& s : scalars) {
             add(s.name, s.kind, {}, false);
             add(std::string(s.name) + "Sequence", tk_sequence, s.name, false);
+            addArrayOf(s.name);
         }
         add("ZOR.ZORResult", tk_struct, {}, false);
         add("ZOR.ZORIService", tk_interface, {}, false);
@@ -90,7 +111,12 @@ struct Registry {
         add("ZOR.ZORUserException", tk_exception, {}, false);
         add("ZOR.Util.Units.FloatValue", tk_struct, {}, false);
         add("ZOR.Util.Units.FloatValueSequence", tk_sequence, "ZOR.Util.Units.FloatValue", false);
-#define ZOR_IDENTITY(NS, TYPE, NAME, W0, W1) add(NAME, tk_interface, {}, false);
+        add("ZOR.PersistenceFW.CAEData.FloatValueSequence", tk_sequence,
+            "ZOR.Util.Units.FloatValue", false);
+        addArrayOf("ZOR.Util.Units.FloatValue");
+#define ZOR_IDENTITY(NS, TYPE, NAME, W0, W1) \
+    add(NAME, tk_interface, {}, false);      \
+    addArrayOf(NAME);
 #include <ZOR/InterfaceIdentities.def>
 #undef ZOR_IDENTITY
 #define ZOR_SEQUENCE_IDENTITY(NS, ELEMENT, NAME, W0, W1) \
@@ -164,6 +190,15 @@ void registerType(const std::string& name, ZORInt32 kind, const std::string& con
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     r.add(name, kind, contentName, dynamicArray);
+}
+
+ZORTypeCode_19_0 dynamicArrayTypeOf(const ZORTypeCode_19_0& element) {
+    if (!element) return {};
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    Description* array = r.addArrayOf(element->getName());
+    array->addReference();
+    return ZORTypeCode_19_0::adopt(array);
 }
 
 int referenceCount(const ZORTypeCode_19_0& tc) {

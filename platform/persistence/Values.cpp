@@ -104,26 +104,14 @@ struct Element<Util::Units::FloatValue> {
     }
 };
 
-// The fewest bytes one marshalled element takes, to test counts against the stream.
-template <class T>
-constexpr ZORUInt64 minimumElementSize() {
-    if constexpr (std::is_same_v<T, ZORBool>) return 1;
-    return sizeof(T);
-}
-constexpr ZORUInt64 kMinimumReferenceSize = 4;
-
-ZORTypeCode_19_0 arrayType(const ZORTypeCode_19_0& element) {
-    const std::string name = element->getName() + "DynamicArray";
-    Kernel::registerType(name, tk_array, element->getName(), true);
-    return getCachedTypeCode_19_0(name, false);
-}
+// The kernel's array types, for the type names a record answers.
 template <class T>
 ZORTypeCode_19_0 arrayTypeOf() {
-    static const ZORTypeCode_19_0 type = arrayType(Element<T>::type());
+    static const ZORTypeCode_19_0 type = Kernel::dynamicArrayTypeOf(Element<T>::type());
     return type;
 }
 ZORTypeCode_19_0 referenceArrayType() {
-    static const ZORTypeCode_19_0 type = arrayType(persistentObjectType());
+    static const ZORTypeCode_19_0 type = Kernel::dynamicArrayTypeOf(persistentObjectType());
     return type;
 }
 
@@ -148,85 +136,72 @@ ZORTypeCode_19_0 typeOf(const std::monostate&) {
     return {};
 }
 
-// Writing a value's content into a fresh stream. Arrays: both dimensions, then each
-// element.
+// Writing a value's content into a fresh stream; arrays go in through the kernel, which
+// alone knows their layout.
 template <class T>
 void encode(ZORMarshaller_19_0& s, const T& v) {
     Element<T>::write(s, v);
 }
-void encode(ZORMarshaller_19_0& s, const WeakRecord& target) {
-    s.insertInterface(target.lockReference().getService());
-}
 void encode(ZORMarshaller_19_0& s, const ReferenceValue& v) {
-    encode(s, v.target);
-}
-template <class Array>
-void encodeArray(ZORMarshaller_19_0& s, const Array& array) {
-    s.insertUInt64(array.dim1);
-    s.insertUInt64(array.dim2);
-    for (const auto& e : array.elements) encode(s, e);
-}
-template <class T>
-void encode(ZORMarshaller_19_0& s, const ArrayValue<T>& v) {
-    encodeArray(s, v);
-}
-void encode(ZORMarshaller_19_0& s, const ReferenceArrayValue& v) {
-    encodeArray(s, v);
+    s.insertInterface(v.target.lockReference().getService());
 }
 
-// The dimensions of a marshalled array and its element count, tested against the bytes
-// that are left, so that no count taken from the stream is trusted blindly.
-ZORResult_19_0 readDimensions(const ZORMarshaller_19_0& s, const ZORUInt8*& cursor,
-                              ZORUInt64 minimumSize, ZORUInt64& dim1, ZORUInt64& dim2,
-                              ZORUInt64& count) {
-    s.extractUInt64(&dim1, cursor);
-    s.extractUInt64(&dim2, cursor);
-    if (dim2 != 0 && dim1 > std::numeric_limits<ZORUInt64>::max() / dim2)
-        return failure(CAE::kInvalidArgument, "array dimensions overflow");
-    count = dim2 != 0 ? dim1 * dim2 : dim1;
-    if (count > s.remaining(cursor) / minimumSize)
-        return failure(CAE::kInvalidArgument, "array holds fewer elements than it claims");
-    return {};
+template <class V>
+constexpr bool kIsArray = false;
+template <class T>
+constexpr bool kIsArray<ArrayValue<T>> = true;
+template <>
+constexpr bool kIsArray<ReferenceArrayValue> = true;
+
+template <class T>
+void arrayToAny(const ArrayValue<T>& array, ZORAny_19_0& any) {
+    any.insertArray(array.elements.data(), array.dim1, array.dim2, Element<T>::type(), nullptr);
+}
+void arrayToAny(const ReferenceArrayValue& array, ZORAny_19_0& any) {
+    std::vector<ZORIService> targets;
+    targets.reserve(array.elements.size());
+    for (const WeakRecord& target : array.elements) targets.emplace_back(target.lockReference());
+    any.insertArray(targets.data(), array.dim1, array.dim2, persistentObjectType(), nullptr);
 }
 
 template <class T>
-bool decodeArrayAs(const ZORTypeCode_19_0& content, const ZORMarshaller_19_0& s,
-                   const ZORUInt8*& cursor, Value& value, ZORResult_19_0& result) {
-    if (!content.equal(Element<T>::type())) return false;
-    ArrayValue<T> array;
-    ZORUInt64 count = 0;
-    result = readDimensions(s, cursor, minimumElementSize<T>(), array.dim1, array.dim2, count);
-    if (!result.isOk()) return true;
-    array.elements.reserve(count);
-    for (ZORUInt64 i = 0; i < count; ++i) array.elements.push_back(Element<T>::read(s, cursor));
-    value = std::move(array);
+bool decodeArrayAs(const ZORTypeCode_19_0& elementType, const ZORUntypedArray& elements,
+                   Value& value) {
+    if (!elementType.equal(Element<T>::type())) return false;
+    const auto* data = static_cast<const StoredElement<T>*>(elements.data());
+    value =
+        ArrayValue<T>{{data, data + elements.elementCount()}, elements.length(), elements.dim2()};
     return true;
 }
 
-ZORResult_19_0 decodeArray(const ZORTypeCode_19_0& type, const ZORMarshaller_19_0& s,
-                           const ModelState& model, Value& value) {
-    const ZORTypeCode_19_0 content = type->getContentType();
-    if (!content) return failure(CAE::kInvalidArgument, "an array without element type");
-    const ZORUInt8* cursor = nullptr;
-    s.getReadPosition(cursor);
-    ZORResult_19_0 result;
+// Arrays of the typed kinds and of records become the record's own forms; arrays of other
+// interfaces are refused as single references are; any other array is kept as written.
+ZORResult_19_0 decodeArray(const ZORAny_19_0& any, const ModelState& model, Value& value) {
+    ZORTypeCode_19_0 elementType;
+    ZORUntypedArray elements;
+    ZORUInt64 dim1 = 0, dim2 = 0;
+    if (!any.extractArray(elementType, elements, dim1, dim2))
+        return failure(
+            CAE::kInvalidArgument,
+            "a malformed array, or one of elements without a layout: " + any.getType()->getName());
 #define ZOR_PFW_DECODE_ARRAY(Name, Element) \
-    if (decodeArrayAs<Element>(content, s, cursor, value, result)) return result;
+    if (decodeArrayAs<Element>(elementType, elements, value)) return {};
     ZOR_PFW_ARRAY_ATTRIBUTE_TYPES(ZOR_PFW_DECODE_ARRAY)
 #undef ZOR_PFW_DECODE_ARRAY
-    if (!content.equal(persistentObjectType()))
-        return failure(CAE::kNotSupported, "arrays of " + content->getName() + " are not kept");
-    ReferenceArrayValue array;
-    ZORUInt64 count = 0;
-    result = readDimensions(s, cursor, kMinimumReferenceSize, array.dim1, array.dim2, count);
-    if (!result.isOk()) return result;
-    array.elements.resize(count);
-    for (ZORUInt64 i = 0; i < count; ++i) {
-        ZORIServiceInterface* service = nullptr;
-        s.extractInterface(&service, cursor);
-        result = weakReferenceTo(service, model, array.elements[i]);
-        if (!result.isOk()) return result;
+    if (elementType->getKind() != tk_interface) {
+        value = any;
+        return {};
     }
+    if (!elementType.equal(persistentObjectType()))
+        return failure(CAE::kRefused, "a record keeps references to records only, not to " +
+                                          elementType->getName());
+    const auto* targets = static_cast<const ZORIService*>(elements.data());
+    ReferenceArrayValue array{{}, dim1, dim2};
+    array.elements.resize(elements.elementCount());
+    for (ZORUInt64 i = 0; i < array.elements.size(); ++i)
+        if (ZORResult_19_0 r = weakReferenceTo(targets[i].getService(), model, array.elements[i]);
+            !r.isOk())
+            return r;
     value = std::move(array);
     return {};
 }
@@ -271,7 +246,7 @@ ZORResult_19_0 decode(const ZORAny_19_0& any, const ModelState& model, Value& va
                                                   type->getName());
             return decodeReference(*s, model, value);
         case tk_array:
-            if (type->isDynamicArray()) return decodeArray(type, *s, model, value);
+            if (type->isDynamicArray()) return decodeArray(any, model, value);
             break;
         default:
             break;
@@ -316,6 +291,8 @@ void valueToAny(const Value& value, ZORAny_19_0& any) {
                 any = ZORAny_19_0();
             else if constexpr (std::is_same_v<V, ZORAny_19_0>)
                 any = v;
+            else if constexpr (kIsArray<V>)
+                arrayToAny(v, any);
             else
                 any.insertAs(typeOf(v), [&](ZORMarshaller_19_0& s) { encode(s, v); });
         },

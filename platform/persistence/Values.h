@@ -85,7 +85,7 @@ struct ReferenceArrayValue {
 };
 
 // std::monostate: a value written empty. ZORAny_19_0: a value of any other type (sequences,
-// structures), kept as it was written.
+// structures, arrays of other elements), kept as it was written.
 #define ZOR_PFW_SCALAR_ALTERNATIVE(Name, Type, Kind) Type,
 #define ZOR_PFW_ARRAY_ALTERNATIVE(Name, Element) ArrayValue<Element>,
 using Value = std::variant<
@@ -97,9 +97,9 @@ using Value = std::variant<
 
 // The value a typed value holds. References must be records of `model` (or empty).
 ZORResult_19_0 valueFromAny(const ZORAny_19_0& any, const ModelState& model, Value& value);
-// The typed value of a value, under the type code of what it holds. Arrays travel as kind
-// 28 (dynamic) under "<element type name>DynamicArray": both dimensions (UInt64), then the
-// elements as the marshaller writes them one by one.
+// The typed value of a value, under the type code of what it holds. Arrays travel as the
+// kernel lays them out (ZORAny_19_0::insertArray): kind 28 (dynamic), under
+// "<element type name>DynamicArray".
 void valueToAny(const Value& value, ZORAny_19_0& any);
 // The name of the value's type; empty for a value written empty.
 ZORUString valueTypeName(const Value& value);

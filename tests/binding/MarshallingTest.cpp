@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "binding/Marshalling.h"
@@ -142,6 +143,31 @@ TYPED_TEST(ValueKind, RoundTripReturnsTheValueExactlyAndLeavesTheContainerAsItWa
     TypeParam out = V::sentinel();
     EXPECT_TRUE(copy >>= out);
     EXPECT_TRUE(V::equal(out, V::sample()));
+}
+
+// Bytes carry no live object: a value that holds a reference cannot leave as bytes.
+template <class T>
+constexpr bool kHoldsReferences = std::is_same_v<T, PersistentObjectReference> ||
+                                  std::is_same_v<T, PersistentObjectReferenceSequence>;
+
+TYPED_TEST(ValueKind, ExportedBytesImportAsTheSameValueUnlessTheyHoldReferences) {
+    using V = Values<TypeParam>;
+    const ZORAny_19_0 any = holding(V::sample());
+    ZORSequence<ZORUInt8> bytes;
+    bytes.append(9);
+    if constexpr (kHoldsReferences<TypeParam>) {
+        EXPECT_THROW(any.exportToSequence(bytes), ZORException_19);
+        EXPECT_EQ(bytes.length(), 1u);
+    } else {
+        any.exportToSequence(bytes);
+        ZORAny_19_0 back;
+        back <<= ZORInt8(1);
+        back.importFromSequence(bytes);
+        EXPECT_TRUE(back.getType().equal(any.getType()));
+        TypeParam out = V::sentinel();
+        ASSERT_TRUE(back >>= out);
+        EXPECT_TRUE(V::equal(out, V::sample()));
+    }
 }
 
 TYPED_TEST(ValueKind, AnythingButItsOwnKindAnswersFalseAndLeavesTheTarget) {
