@@ -85,9 +85,7 @@ template <class T, class E>
 ZORDynamicArray<T> appendedTo(const ZORDynamicArray<T>& values, const E& element) {
     std::vector<T> all = elementsOf(values);
     all.push_back(element);
-    T* data = new T[all.size()];
-    std::copy(all.begin(), all.end(), data);
-    return ZORDynamicArray<T>(data, all.size(), &deleteElementArray<T>, {});
+    return arrayOf(all);
 }
 template <class T, class E>
 ZORSequence<T> appendedTo(ZORSequence<T> values, const E& element) {

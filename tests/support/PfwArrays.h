@@ -10,11 +10,16 @@
 
 namespace ZOR::Test {
 
-template <class T>
-ZORDynamicArray<T> arrayOf(std::initializer_list<T> values) {
+template <class Values>
+ZORDynamicArray<typename Values::value_type> arrayOf(const Values& values) {
+    using T = typename Values::value_type;
     T* data = new T[values.size()];
     std::copy(values.begin(), values.end(), data);
     return ZORDynamicArray<T>(data, values.size(), &deleteElementArray<T>, {});
+}
+template <class T>
+ZORDynamicArray<T> arrayOf(std::initializer_list<T> values) {
+    return arrayOf<std::initializer_list<T>>(values);
 }
 
 template <class T>

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <ZOR/KAM/IKAMDynamicObjectInterface.h>
+#include <ZOR/KAM/IKAMProgressBarInterface.h>
+#include <ZOR/KAM/IKAMResultControlsInterface.h>
 
 #define KAM_PROCESS GlobalProcessData
 #define KAM_PROCESS_BASE IKAMDynamicObjectInterface
