@@ -14,10 +14,8 @@
 #include <vector>
 
 #include "HostHooks.h"
-#include "platform/host/ComponentLoader.h"
-#include "platform/host/ServiceHost.h"
+#include "library/ComponentLibraryFixture.h"
 #include "platform/host/StandInObject.h"
-#include "platform/host/StartHost.h"
 #include "platform/kernel/KernelHost.h"
 #include "support/CoreWeakService.h"
 #include "support/PfwArrays.h"
@@ -28,13 +26,10 @@ namespace {
 
 using namespace ZOR::KAM;
 
-using ObjectService = ZORSmartPointer<IKAMObjectServiceInterface>;
 using Manager = ZORSmartPointer<IKAMObjectManagerInterface>;
 using AssembleManager = ZORSmartPointer<IKAMAssembleProcessManagerInterface>;
 using Assemble = ZORSmartPointer<IKAMAssembleProcessInterface>;
 using LoadEvent = ZORSmartPointer<IKAMLoadEventInterface>;
-
-constexpr const char* kComponent = "ZOR.KAM.Quorvel";
 
 std::string utf8(const ZORUString& s) {
     std::string out;
@@ -67,35 +62,6 @@ const std::vector<std::string> kCreationOrder = {
     "Process::ProgressBar",
     "Process::ResultControls",
     "Process::TransientResponseProcess",
-};
-
-class ComponentLibraryTest : public ::testing::Test {
-  protected:
-    // Declared first, so that it is unloaded after everything else has been let go.
-    Host::LoadedComponent library{QUORVEL_COMPONENT_LIBRARY};
-    ZORIService servicesValue = Host::ServiceHost::create();
-    Host::ServiceHost& services = *Host::ServiceHost::from(servicesValue);
-    Host::StartedHost host = Host::startHost();
-
-    void SetUp() override {
-        ASSERT_TRUE(Host::LoadedComponent::isLoaded(library.path()));
-        services.publish(Host::KAMCoreService::kServiceName, host.core);
-        ASSERT_EQ(library.init(services.publisher()), 0);
-    }
-    // Every test lets go of what the component gave it before this runs.
-    void TearDown() override {
-        EXPECT_TRUE(services.unpublish(kComponent)) << "a tracked object service still lives";
-        services.clear();
-        host = {};
-        // Every service object the component made holds the context of its instance, and
-        // that holds the host's provider: what still lives of the component keeps it.
-        const ZORWeakReference provider(servicesValue);
-        servicesValue = ZORIService();
-        EXPECT_TRUE(provider.expired()) << "something the component made still lives";
-        EXPECT_TRUE(library.close()) << "the library stayed loaded";
-    }
-
-    ObjectService start() { return ObjectService(services.instance(kComponent)); }
 };
 
 TEST_F(ComponentLibraryTest, InitRegistersTheFactoryUnderTheComponentsNameAndVersions) {
