@@ -2,7 +2,7 @@
 //
 // Every kind follows one pattern over the typed operations of KAMDynamicObject:
 //   set    = write the value, then mark the set flag;
-//   get    = read the value; the flag is not consulted;
+//   get    = read the value; the flag is not consulted (except by a serialized result);
 //   isSet  = test the flag;
 //   unset  = write the kind's empty value through the same write (so it traces the same
 //            "KAM: Setting" line as set), then clear the flag;
@@ -15,9 +15,13 @@
 #pragma once
 
 #include <ZOR/KAM/KAMAttributeKinds.h>
+#include <ZOR/ZORAny.h>
 
+#include <algorithm>
+#include <memory>
 #include <type_traits>
 
+#include "binding/TypeCodes.h"
 #include "core/KAMDynamicObject.h"
 
 namespace ZOR::KAM {
@@ -162,6 +166,51 @@ struct KindOperations<Kind::PackedStringList> {
     }
 };
 
+// A result marshalled into a typed value under the result's type code, stored as the bytes
+// that value exports to, in a uint8 array; the empty value is an array of no elements.
+template <>
+struct KindOperations<Kind::SerializedResult> {
+    using Key = ZORUString;
+    // What a record that was never given a result holds under the key is not a result.
+    static constexpr bool readsOnlyWhileSet = true;
+
+    static void write(KAMDynamicObject& o, const Key& key, const ZORResult_19_0& result) {
+        ZORAny_19_0 value;
+        value.insertAs(getTC<ZORResult_19_0>(),
+                       [&](ZORMarshaller_19_0& stream) { result.marshaller_insert(stream); });
+        ZORSequence<ZORUInt8> bytes;
+        value.exportToSequence(bytes);
+        std::unique_ptr<ZORUInt8[]> data(new ZORUInt8[bytes.length()]);
+        std::copy(bytes.begin(), bytes.end(), data.get());
+        const ZORUInt64 n = bytes.length();
+        o.setUInt8VariableArrayAttribute(
+            key, ZORDynamicArray<ZORUInt8>(data.release(), n, &deleteElementArray<ZORUInt8>,
+                                           ArrayElementType<ZORUInt8>::fallback()));
+    }
+    static void writeEmpty(KAMDynamicObject& o, const Key& key) {
+        o.setUInt8VariableArrayAttribute(key, {});
+    }
+    // No bytes, or a value of another type, read as the empty result. Bytes that are cut or
+    // corrupt raise, in the import or in the result's extraction; nothing is read past them.
+    static ZORResult_19_0 read(KAMDynamicObject& o, const Key& key) {
+        const ZORDynamicArray<ZORUInt8> stored = o.getUInt8VariableArrayAttribute(key);
+        ZORResult_19_0 result;
+        const ZORUInt64 n = stored.data() ? stored.elementCount() : 0;
+        if (n == 0) return result;
+        ZORSequence<ZORUInt8> bytes;
+        for (ZORUInt64 i = 0; i < n; ++i) bytes.append(stored.data()[i]);
+        ZORAny_19_0 value;
+        value.importFromSequence(bytes);
+        value.extractAs(getTC<ZORResult_19_0>(), [&](const ZORMarshaller_19_0& stream,
+                                                     const ZORUInt8*& cursor) {
+            // The framework's extraction takes the stream as changeable but
+            // only reads it.
+            result.marshaller_extract(const_cast<ZORMarshaller_19_0&>(stream), cursor);
+        });
+        return result;
+    }
+};
+
 // The accessor pattern for kind K.
 template <class K>
 struct Accessor {
@@ -172,12 +221,17 @@ struct Accessor {
         Operations::write(o, key, value);
         o.markAttributeSet(flag);
     }
-    static typename K::Value get(KAMDynamicObject& o, const Key& key) {
+    static typename K::Value get(KAMDynamicObject& o, const Key& key, ZORUInt8 flag) {
+        if constexpr (requires { Operations::readsOnlyWhileSet; })
+            if (!o.isAttributeSet(flag)) return typename K::Value{};
         return Operations::read(o, key);
     }
     static bool isSet(KAMDynamicObject& o, ZORUInt8 flag) { return o.isAttributeSet(flag); }
     static void unset(KAMDynamicObject& o, const Key& key, ZORUInt8 flag) {
-        Operations::write(o, key, typename K::Value{});
+        if constexpr (requires { Operations::writeEmpty(o, key); })
+            Operations::writeEmpty(o, key);
+        else
+            Operations::write(o, key, typename K::Value{});
         o.clearAttributeSet(flag);
     }
     template <class E = typename K::Element>
@@ -235,7 +289,7 @@ constexpr SetFlags baseSetFlags() {
         Accessor<K>::set(*this, Stem##Key, Flag, value);         \
     }                                                            \
     K::Value Class::get##Stem() {                                \
-        return Accessor<K>::get(*this, Stem##Key);               \
+        return Accessor<K>::get(*this, Stem##Key, Flag);         \
     }                                                            \
     bool Class::isSet##Stem() {                                  \
         return Accessor<K>::isSet(*this, Flag);                  \

@@ -40,7 +40,8 @@ using AllKinds =
                      Int32ArrayProbe, Int64ArrayProbe, Real64ArrayProbe,
                      ObjectReferenceProbe<IKAMCompRepRepositoryInterface>,
                      PersistentObjectReferenceProbe, ObjectListProbe<IKAMLoadEventInterface>,
-                     BacklinkedObjectListProbe<IKAMObjectInterface, 9>, PackedStringListProbe>;
+                     BacklinkedObjectListProbe<IKAMObjectInterface, 9>, PackedStringListProbe,
+                     SerializedResultProbe>;
 TYPED_TEST_SUITE(AccessorContract, AllKinds);
 
 TYPED_TEST(AccessorContract, EachOperationWritesItsKeyAndMovesOnlyItsFlag) {
@@ -51,7 +52,7 @@ TYPED_TEST(AccessorContract, EachOperationWritesItsKeyAndMovesOnlyItsFlag) {
         SCOPED_TRACE(*P::keysOf(c.key).begin());
         const std::set<std::string> keys = this->view.keys();
         const std::set<int> flags = this->view.flags();
-        const std::string empty = P::storedForm(typename TestFixture::Value{});
+        const std::string empty = storedEmptyOf<P>();
 
         // Never written: unset writes the empty value under the key; the flag stays clear.
         A::unset(o, c.key, c.flag);
@@ -67,10 +68,12 @@ TYPED_TEST(AccessorContract, EachOperationWritesItsKeyAndMovesOnlyItsFlag) {
         EXPECT_EQ(P::stored(this->record, c.key), P::storedForm(c.value));
         EXPECT_TRUE(A::isSet(o, c.flag));
 
-        // isSet is the record's flag alone, and get does not look at it.
+        // isSet is the record's flag alone, and get does not look at it (where it does, it
+        // answers the empty value).
         ASSERT_TRUE(this->record->clearAttributeSetFlag(static_cast<ZORUInt16>(c.flag)).isOk());
         EXPECT_FALSE(A::isSet(o, c.flag));
-        EXPECT_EQ(show(A::get(o, c.key)), show(c.value));
+        EXPECT_EQ(show(A::get(o, c.key, c.flag)),
+                  show(getIgnoresTheFlag<P>() ? c.value : typename TestFixture::Value{}));
         ASSERT_TRUE(this->record->setAttributeSetFlag(static_cast<ZORUInt16>(c.flag)).isOk());
         EXPECT_TRUE(A::isSet(o, c.flag));
 
@@ -78,7 +81,7 @@ TYPED_TEST(AccessorContract, EachOperationWritesItsKeyAndMovesOnlyItsFlag) {
         EXPECT_EQ(this->view.keys(), written);
         EXPECT_EQ(this->view.flags(), flags);
         EXPECT_EQ(P::stored(this->record, c.key), empty);
-        EXPECT_EQ(show(A::get(o, c.key)), show(typename TestFixture::Value{}));
+        EXPECT_EQ(show(A::get(o, c.key, c.flag)), show(typename TestFixture::Value{}));
         EXPECT_FALSE(A::isSet(o, c.flag));
     }
 }

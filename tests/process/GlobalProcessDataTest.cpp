@@ -1,7 +1,8 @@
 // GlobalProcessData through the published interface of an object its real manager made: the
 // options array element by element (replaced in place, grown with zeros, refused past the
-// end, the one offset that cannot grow refused before anything happens), and references to
-// the run's progress bar.
+// end, the one offset that cannot grow refused before anything happens), the previous run's
+// status kept as bytes (what reads as no status, what raises), and references to the run's
+// progress bar.
 #include <ZOR/KAM/IKAMGlobalProcessDataManagerInterface.h>
 #include <ZOR/KAM/IKAMProgressBarManagerInterface.h>
 
@@ -37,6 +38,20 @@ class GlobalProcessDataTest : public ProcessFixture {
         view.record = DynamicRecord(made->getPFWObject());
     }
     std::string storedOptions() const { return Int32ArrayProbe::stored(view.record, u"Options"); }
+    // Bytes written under the status key by another hand, with flag 3 marked.
+    void storeStatusBytes(const std::vector<ZORUInt8>& bytes) {
+        ASSERT_TRUE(
+            view.record->setUInt8ArrayAttribute(u"SerializedPreviousRunStatus", arrayOf(bytes))
+                .isOk());
+        ASSERT_TRUE(view.record->setAttributeSetFlag(3).isOk());
+    }
+
+    ZORDynamicArray<ZORUInt8> readStatus() const {
+        ZORDynamicArray<ZORUInt8> stored;
+        EXPECT_TRUE(
+            view.record->getUInt8ArrayAttribute(u"SerializedPreviousRunStatus", stored).isOk());
+        return stored;
+    }
 
   private:
     ZORIService m_manager;
@@ -95,6 +110,83 @@ TEST_F(GlobalProcessDataTest, TheLastOffsetIsRefusedBeforeAnythingIsReadOrWritte
     EXPECT_EQ(host.operations(), std::vector<std::string>{});
     EXPECT_EQ(storedOptions(), "[5,6,7]");
     EXPECT_EQ(view.flags(), std::set<int>{});
+}
+
+// The kernel's export of a value, as bytes.
+template <class Insert>
+std::vector<ZORUInt8> exported(Insert&& insert) {
+    ZORAny_19_0 value;
+    insert(value);
+    ZORSequence<ZORUInt8> bytes;
+    value.exportToSequence(bytes);
+    return {bytes.begin(), bytes.end()};
+}
+std::vector<ZORUInt8> exportedResult(const ZORResult_19_0& result) {
+    return exported([&](ZORAny_19_0& v) {
+        v.insertAs(getTC<ZORResult_19_0>(),
+                   [&](ZORMarshaller_19_0& stream) { result.marshaller_insert(stream); });
+    });
+}
+
+TEST_F(GlobalProcessDataTest, ThePreviousRunsStatusIsStoredAsTheKernelsExportOfTheResult) {
+    ZORResult_19_0 status(17, "Solver stopped");
+    status.addParam("at step 3");
+    status.addParam("of 5");
+    made->setSerializedPreviousRunStatus(status);
+    EXPECT_EQ(view.flags(), std::set<int>{3});
+    EXPECT_EQ(elementsOf(readStatus()), exportedResult(status));
+    const ZORResult_19_0 back = made->getSerializedPreviousRunStatus();
+    EXPECT_EQ(back.getCode(), 17);
+    EXPECT_EQ(back.toString(0, 1), "Solver stopped at step 3 of 5");
+
+    made->unsetSerializedPreviousRunStatus();
+    EXPECT_EQ(show(readStatus()), "[]");
+}
+
+// Whatever is not a stored result reads as the empty result (code 0, no data), silently.
+TEST_F(GlobalProcessDataTest, NoStatusOrOneOfAnotherTypeReadsAsCodeZero) {
+    const std::string none = show(ZORResult_19_0{});
+    EXPECT_EQ(show(made->getSerializedPreviousRunStatus()), none);  // a new record
+    made->setSerializedPreviousRunStatus(ZORResult_19_0(4, "old"));
+    made->unsetSerializedPreviousRunStatus();
+    EXPECT_EQ(show(made->getSerializedPreviousRunStatus()), none);
+
+    storeStatusBytes(exported([](ZORAny_19_0& v) { v <<= ZORInt32{42}; }));
+    EXPECT_EQ(show(made->getSerializedPreviousRunStatus()), none);
+    storeStatusBytes(exported([](ZORAny_19_0&) {}));
+    EXPECT_EQ(show(made->getSerializedPreviousRunStatus()), none);
+
+    // While flag 3 is clear the bytes are not even read.
+    storeStatusBytes(exportedResult(ZORResult_19_0(9, "stored")));
+    ASSERT_TRUE(view.record->clearAttributeSetFlag(3).isOk());
+    made->setTraceLevel(1);
+    OutputCapture out;
+    EXPECT_EQ(show(made->getSerializedPreviousRunStatus()), none);
+    EXPECT_EQ(out.lines(), std::vector<std::string>{});
+}
+
+TEST_F(GlobalProcessDataTest, StatusBytesThatAreCutOrCorruptRaiseAndAreNeverTakenAsAStatus) {
+    ZORResult_19_0 status(17, "Solver stopped");
+    status.addParam("at step 3");
+    const std::vector<ZORUInt8> whole = exportedResult(status);
+    // The stream cut by two bytes, its recorded length told so: the import takes it, the
+    // result's own reading finds it short.
+    std::vector<ZORUInt8> shortStream(whole.begin(), whole.end() - 2);
+    ZORUInt64 length = 0;
+    for (int i = 7; i >= 0; --i) length = length << 8 | shortStream[16 + i];
+    length -= 2;
+    for (int i = 0; i < 8; ++i) shortStream[16 + i] = static_cast<ZORUInt8>(length >> (8 * i));
+    const std::vector<std::vector<ZORUInt8>> cases = {
+        {whole.begin(), whole.end() - 1},
+        {whole.begin(), whole.begin() + 20},
+        {1},
+        shortStream,
+    };
+    for (const auto& bytes : cases) {
+        SCOPED_TRACE(bytes.size());
+        storeStatusBytes(bytes);
+        EXPECT_NE(raisedText([&] { made->getSerializedPreviousRunStatus(); }), "");
+    }
 }
 
 TEST_F(GlobalProcessDataTest, AProgressBarIsReferencedAndReadBackAsOne) {

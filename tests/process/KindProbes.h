@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ZOR/PersistenceFW/CAEData/IGenericContainerInterface.h>
+#include <ZOR/ZORAny.h>
 
 #include <climits>
 #include <cstdint>
@@ -34,6 +35,13 @@ inline std::string show(ZORInt64 v) {
 }
 inline std::string show(ZORUInt64 v) {
     return std::to_string(v);
+}
+inline std::string show(ZORUInt8 v) {
+    return std::to_string(v);
+}
+// A result: its code, whether it carries data, and its text with its parameters.
+inline std::string show(const ZORResult_19_0& v) {
+    return std::to_string(v.getCode()) + (v.getData() ? " data " : " ") + v.toString(0, 1);
 }
 inline std::string show(ZORReal64 v) {
     std::ostringstream s;
@@ -219,6 +227,48 @@ struct ObjectListProbe
     static ZORSmartPointer<I> element(ProcessFixture& f) { return f.element<I>(u"Appended"); }
 };
 
+// A framework result, kept as the bytes that the kernel's typed value holding it exports to.
+// Unset stores no bytes at all, and get answers the empty result while the flag is clear.
+struct SerializedResultProbe
+    : OneKeyProbe<KAM::Kind::SerializedResult, ZORDynamicArray<ZORUInt8>,
+                  &CAE::IDynamicPersistentObjectInterface::getUInt8ArrayAttribute> {
+    static constexpr const char* write = "setUInt8ArrayAttribute";
+    static constexpr bool readsOnlyWhileSet = true;
+    static std::string storedEmpty() { return "[]"; }
+    static std::string storedForm(const ZORResult_19_0& result) {
+        ZORAny_19_0 value;
+        value.insertAs(getTC<ZORResult_19_0>(),
+                       [&](ZORMarshaller_19_0& stream) { result.marshaller_insert(stream); });
+        ZORSequence<ZORUInt8> bytes;
+        value.exportToSequence(bytes);
+        return showAll(bytes);
+    }
+    static std::vector<Case<SerializedResultProbe>> cases(ProcessFixture&) {
+        ZORResult_19_0 failed(2010000001, "The run stopped");
+        failed.addParam("step 4");
+        failed.addParam("\xc3\xbc" "ber");
+        return {{u"SerializedPreviousRunStatus", 3, failed},
+                {u"Status", 200, ZORResult_19_0(0, "fine")}};
+    }
+};
+
+// What unset leaves in the record: the record's form of the kind's empty value, unless the
+// kind stores something else for it.
+template <class P>
+std::string storedEmptyOf() {
+    if constexpr (requires { P::storedEmpty(); })
+        return P::storedEmpty();
+    else
+        return P::storedForm(typename P::Kind::Value{});
+}
+// Whether get reads the record whatever the flag says.
+template <class P>
+constexpr bool getIgnoresTheFlag() {
+    return !requires {
+        P::readsOnlyWhileSet;
+    };
+}
+
 // A packed list: the joined text, then the offsets and lengths in UTF-16 code units.
 struct PackedStringListProbe {
     using Kind = KAM::Kind::PackedStringList;
@@ -268,6 +318,7 @@ QUORVEL_PROBE_OF(FloatValue)
 QUORVEL_PROBE_OF(Int32Array)
 QUORVEL_PROBE_OF(Int64Array)
 QUORVEL_PROBE_OF(Real64Array)
+QUORVEL_PROBE_OF(SerializedResult)
 #undef QUORVEL_PROBE_OF
 template <class I>
 struct ProbeOf<KAM::Kind::ObjectReference<I>> : ObjectReferenceProbe<I> {};

@@ -26,6 +26,7 @@
 
 #include <ZOR/Util/Units/FloatValue.h>
 #include <ZOR/ZORDynamicArray.h>
+#include <ZOR/ZORResult.h>
 #include <ZOR/ZORSequence.h>
 #include <ZOR/ZORSmartPointer.h>
 
@@ -74,6 +75,9 @@ struct Backlinked {
     template <class I>
     using ObjectList = BacklinkedObjectList<I, LinkKey>;
 };
+// A framework result, kept as the bytes of a typed value that holds it. Its get reads only
+// while the flag is set and otherwise answers the empty result (code 0, no data).
+struct SerializedResult : ValueKind<ZORResult_19_0, const ZORResult_19_0&> {};
 // Strings end to end in one text, with their offsets and lengths (KAM_PACKED rows); addTo
 // appends one string.
 struct PackedStringList
