@@ -1,4 +1,6 @@
-// UnicodeString to 8-bit text, through the kernel's string utility. Callers pass true.
+// The kernel's string utility as the component uses it: texts between UnicodeString and 8-bit
+// strings (callers pass true: UTF-8), decimal int32 texts (callers pass false) and replacing
+// every occurrence of a text.
 #pragma once
 
 #include <ZOR/ZORTypes.h>
@@ -7,4 +9,7 @@
 
 namespace ZOR::StringUtility {
 std::string stringFromUString(const ZORUString& text, bool flag);
+ZORUString uStringFromString(const std::string& text, bool flag);
+ZORUString ustringFromInt32(const ZORInt32& value, bool flag);
+ZORUString& replace(ZORUString& text, const ZORUString& from, const ZORUString& to);
 }  // namespace ZOR::StringUtility

@@ -1,6 +1,12 @@
 #include "binding/TypeCodes.h"
 
+#include "binding/StringUtility.h"
+
 namespace ZOR {
+
+ZORUString typeNameOf(const ZORTypeCode_19_0& type) {
+    return type ? StringUtility::uStringFromString(type->getName(), true) : ZORUString();
+}
 
 ZORTypeCode_19_0 cachedTypeCode(ZORTypeCode_19_0& slot, const ZORUUID& uuid) {
     const ZORTypeDescription* d = loadTypeCodeSlot_19_0(slot);

@@ -97,6 +97,9 @@ inline ZORTypeCode_19_0 getTC<PersistenceFW::CAEData::IPersistentObjectInterface
     return getInterfaceTC<PersistenceFW::CAEData::IPersistentObjectInterface>();
 }
 
+// The type code's dotted name as text (empty for an empty type code), for messages.
+ZORUString typeNameOf(const ZORTypeCode_19_0& type);
+
 // Lookups, passed through to the kernel unchanged.
 inline ZORTypeCode_19_0 getCachedTypeCode(const ZORUUID& uuid, bool flag) {
     return getCachedTypeCode_19_0(uuid, flag);

@@ -143,6 +143,17 @@ class KAMDynamicObject : public KAMObject {
         return KAM::unpackStringList(text, offsets, lengths);
     }
 
+    // Any attribute by name, the value in a typed value (GenericAccess.cpp). Unit values
+    // and their sequences travel under the units library's type names; objects of the
+    // object model are stored as their records and read back as records; "Description" of
+    // an object whose record is a container is its "mDescription". The array forms take a
+    // sequence and write the framework's array of its elements, and read an array back
+    // into a sequence. No trace line, no set flag, no backlink.
+    void setAttribute(const ZORUString& name, const ZORAny_19_0& value);
+    ZORAny_19_0 getAttribute(const ZORUString& name);
+    void setVariableArrayAttribute(const ZORUString& name, const ZORAny_19_0& value);
+    ZORAny_19_0 getVariableArrayAttribute(const ZORUString& name);
+
     // Every object whose data are attributes of a dynamic record is a dynamic object.
     bool isDynamicObject() const {
         return true;
@@ -156,6 +167,9 @@ class KAMDynamicObject : public KAMObject {
 #undef KAM_PENDING_DYNAMIC
 
   private:
+    // The name under which the record keeps the attribute `name`.
+    const ZORUString& storedName(const ZORUString& name);
+
     // What the attribute operations ask of this object: its type name only for a trace
     // line, and the object-model objects over records through the manager's factory.
     AttributeContext attributes() {

@@ -7,7 +7,6 @@
 #include <ZOR/PersistenceFW/CAEData/PlainInterfaces.h>
 #include <ZOR/Services/TypeRegistry/ITypeRegistryInterface.h>
 #include <ZOR/ZORDynAny.h>
-#include <ZOR/ZORStringUtility.h>
 #include <ZOR/ZORTypeCode.h>
 
 #include <atomic>
@@ -317,26 +316,24 @@ void KAMObject::getTags(ZORSequence<ZORUString>& names, ZORSequence<ZORAny_19_0>
     for (const ZORAny_19_0& value : stored) values.append(tagForClients(value));
 }
 
+ZORAny_19_0 KAMObject::withRecordReference(const ZORAny_19_0& value) {
+    if (value.isEmpty()) return {};
+    if (!holdsInterface(value)) return value;
+    const ZORIService service = ZORDynAny_19_0(value).getInterface();
+    PersistentRecord target = narrowQuietly<IPersistentObjectInterface>(service);
+    if (!target) {
+        if (const auto kamObject = narrowQuietly<IKAMObjectInterface>(service))
+            target = kamObject->getPersistentObject();
+    }
+    if (!target)
+        throwUserError(u"Unsupported interface type of ", typeNameOf(value.getType()),
+                       u"in setAttribute", {}, {});
+    return ZORDynAny_19_0::fromInterface(getTC<IPersistentObjectInterface>(), target);
+}
+
 void KAMObject::setTag(const ZORUString& tag, const ZORAny_19_0& value) {
     const PersistentRecord& record = requireRecord("KAMObject::setTag");
-    ZORAny_19_0 stored;
-    if (!value.isEmpty() && !holdsInterface(value)) {
-        stored = value;
-    } else if (!value.isEmpty()) {
-        const ZORIService service = ZORDynAny_19_0(value).getInterface();
-        PersistentRecord target = narrowQuietly<IPersistentObjectInterface>(service);
-        if (!target) {
-            if (const auto kamObject = narrowQuietly<IKAMObjectInterface>(service))
-                target = kamObject->getPersistentObject();
-        }
-        if (!target)
-            throwUserError(u"Unsupported interface type of ",
-                           StringUtility::baseStringUtilityInstance_19_0().uStringFromString(
-                               value.getType()->getName(), true),
-                           u"in setAttribute", {}, {});
-        stored = ZORDynAny_19_0::fromInterface(getTC<IPersistentObjectInterface>(), target);
-    }
-    checkResult(record->setTag(tag, stored, false));
+    checkResult(record->setTag(tag, withRecordReference(value), false));
 }
 
 void KAMObject::removeTag(const ZORUString& tag) {

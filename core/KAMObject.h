@@ -187,6 +187,13 @@ class KAMObject {
     }
     // What the object factory answers for record (any view of it); empty for none.
     ZORIService objectOver(const ZORIService& record) const;
+    // The form in which a record keeps a value that may name an object: an interface value
+    // (kind 29) becomes the record it names (a record as it is, an object of the object model
+    // as its persistent object) under IPersistentObjectInterface's type code; any other value
+    // is copied, and an empty one stays empty. An interface value that names neither, an
+    // empty interface among them, raises "Unsupported interface type of  <type> in
+    // setAttribute".
+    static ZORAny_19_0 withRecordReference(const ZORAny_19_0& value);
 
     ZORIQuorvelServiceAccess* const m_owner;  // not counted: the tie owns this object
     ZORSmartPointer<IKAMObjectManagerInterface> m_manager;
