@@ -112,14 +112,15 @@ class ZORTypeCode_19_0 {
 
 // Kernel getters of the built-in types and of the service value type (ZORIService): each
 // returns a handle with one reference.
-#define ZOR_KERNEL_BUILTIN_TYPES(X)                                                                \
-    X(ZORInt8)                                                                                     \
-    X(ZORUInt8)                                                                                    \
-    X(ZORInt16) X(ZORUInt16) X(ZORInt32) X(ZORUInt32) X(ZORInt64) X(ZORUInt64) X(ZORReal32)        \
-        X(ZORReal64) X(ZORBool) X(ZORUString) X(ZORResult) X(ZORInt8Sequence) X(ZORUInt8Sequence)  \
-            X(ZORInt16Sequence) X(ZORUInt16Sequence) X(ZORInt32Sequence) X(ZORUInt32Sequence)      \
-                X(ZORInt64Sequence) X(ZORUInt64Sequence) X(ZORReal32Sequence) X(ZORReal64Sequence) \
-                    X(ZORBoolSequence) X(ZORUStringSequence) X(ZORIService)
+// clang-format off
+#define ZOR_KERNEL_BUILTIN_TYPES(X)                                                               \
+    X(ZORInt8) X(ZORUInt8) X(ZORInt16) X(ZORUInt16) X(ZORInt32) X(ZORUInt32) X(ZORInt64)          \
+    X(ZORUInt64) X(ZORReal32) X(ZORReal64) X(ZORBool) X(ZORUString) X(ZORResult)                  \
+    X(ZORInt8Sequence) X(ZORUInt8Sequence) X(ZORInt16Sequence) X(ZORUInt16Sequence)               \
+    X(ZORInt32Sequence) X(ZORUInt32Sequence) X(ZORInt64Sequence) X(ZORUInt64Sequence)             \
+    X(ZORReal32Sequence) X(ZORReal64Sequence) X(ZORBoolSequence) X(ZORUStringSequence)            \
+    X(ZORIService)
+// clang-format on
 
 #define ZOR_DECLARE_KERNEL_TC_GETTER(name) ZORTypeCode_19_0 getTC_ZOR_##name##_19_0();
 ZOR_KERNEL_BUILTIN_TYPES(ZOR_DECLARE_KERNEL_TC_GETTER)
