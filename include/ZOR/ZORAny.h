@@ -31,6 +31,7 @@
 #include <ZOR/ZORTypes.h>
 
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace ZOR {
@@ -59,6 +60,9 @@ class ZORAny_19_0 {
     void setData(const ZORTypeCode_19_0& type, ZORMarshaller_19_0& stream);
 
     ZORTypeCode_19_0 getType() const { return m_type; }
+    // The text that describes the value's type: its dotted name ("ZOR.ZORUInt64"); empty
+    // when the value has no type.
+    std::string getTypeDesc() const { return m_type ? m_type->getName() : std::string(); }
     const ZORMarshaller_19_0* getStream() const noexcept { return m_stream.get(); }
     bool isEmpty() const noexcept { return !m_stream || !m_type; }
     ZORUInt8 getFlag() const noexcept { return m_flag; }

@@ -1,6 +1,7 @@
 #include <ZOR/ZORException.h>
 #include <ZOR/ZORStringUtility.h>
 
+#include <charconv>
 #include <climits>
 #include <string>
 
@@ -32,6 +33,31 @@ ZORUString StringUtilityInstance_19_0::uStringFromString(const std::string& text
 ZORUString StringUtilityInstance_19_0::ustringFromInt32(const ZORInt32& value, bool) const {
     const std::string digits = std::to_string(value);
     return ZORUString(digits.data(), static_cast<int32_t>(digits.size()), US_INV);
+}
+
+namespace {
+
+// std::to_chars without a format: the shortest text that reads back, fixed or exponent form,
+// whichever is shorter.
+template <class T>
+std::string shortestText(T value) {
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+}  // namespace
+
+std::string StringUtilityInstance_19_0::stringFromInt64(const ZORInt64& value, bool) const {
+    return shortestText(value);
+}
+
+std::string StringUtilityInstance_19_0::stringFromReal32(const ZORReal32& value, bool) const {
+    return shortestText(value);
+}
+
+std::string StringUtilityInstance_19_0::stringFromReal64(const ZORReal64& value, bool) const {
+    return shortestText(value);
 }
 
 ZORUString& StringUtilityInstance_19_0::replace(ZORUString& text, const ZORUString& from,

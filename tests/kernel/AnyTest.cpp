@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -547,6 +548,54 @@ TEST(StringUtility, Int32TextsAreDecimal) {
                 {INT32_MIN, u"-2147483648"}};
     for (const auto& row : rows)
         EXPECT_EQ(util.ustringFromInt32(row.value, false), ZORUString(row.text));
+}
+
+TEST(StringUtility, Int64TextsAreDecimalAndRealTextsReadBack) {
+    const auto& util = StringUtility::baseStringUtilityInstance_19_0();
+    const struct {
+        ZORInt64 value;
+        const char* text;
+    } integers[] = {{0, "0"},
+                    {-1, "-1"},
+                    {INT64_MAX, "9223372036854775807"},
+                    {INT64_MIN, "-9223372036854775808"}};
+    for (const auto& row : integers) EXPECT_EQ(util.stringFromInt64(row.value, false), row.text);
+
+    const struct {
+        ZORReal64 value;
+        const char* text;
+    } doubles[] = {
+        {0.0, "0"},     {1.5, "1.5"},    {-2.0, "-2"},        {0.1, "0.1"},
+        {100.0, "100"}, {1e20, "1e+20"}, {1.5e-7, "1.5e-07"}, {1.0 / 3, "0.3333333333333333"}};
+    for (const auto& row : doubles) {
+        const std::string text = util.stringFromReal64(row.value, false);
+        EXPECT_EQ(text, row.text);
+        EXPECT_EQ(std::stod(text), row.value) << text;
+    }
+    // A float's text is the float's own shortest, not that of the double it widens to.
+    const struct {
+        ZORReal32 value;
+        const char* text;
+    } floats[] = {{0.1f, "0.1"}, {2.5f, "2.5"}, {-3e38f, "-3e+38"}, {1.0f / 3, "0.33333334"}};
+    for (const auto& row : floats) {
+        const std::string text = util.stringFromReal32(row.value, false);
+        EXPECT_EQ(text, row.text);
+        EXPECT_EQ(std::stof(text), row.value) << text;
+    }
+    EXPECT_EQ(util.stringFromReal64(std::numeric_limits<double>::infinity(), false), "inf");
+    EXPECT_EQ(util.stringFromReal32(-std::numeric_limits<float>::infinity(), false), "-inf");
+}
+
+TEST(TypeDescription, IsTheTypesDottedNameAndEmptyWithoutAType) {
+    ZORAny_19_0 value;
+    EXPECT_EQ(value.getTypeDesc(), "");
+    value <<= ZORUInt64{255};
+    EXPECT_EQ(value.getTypeDesc(), "ZOR.ZORUInt64");
+    value <<= ZORUString(u"text");
+    EXPECT_EQ(value.getTypeDesc(), "ZOR.ZORUString");
+    const ZORUInt8 bytes[] = {1, 2};
+    value.insertArray(bytes, 2, 0, named("ZOR.ZORUInt8"), nullptr);
+    EXPECT_EQ(value.getTypeDesc(), "ZOR.ZORUInt8DynamicArray");
 }
 
 TEST(StringUtility, ReplaceChangesEveryOccurrenceOnce) {
