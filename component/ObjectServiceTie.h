@@ -53,7 +53,7 @@ class ObjectServiceTie final
     explicit ObjectServiceTie(ZORIFactoryAccess* access) : Core(access, true) {
         this->build();
         // What the framework makes of the tracking is its own; the result tells nothing here.
-        this->trackObject();
+        if (this->built()) this->trackObject();
     }
     ~ObjectServiceTie() override { this->tearDown(); }
 };

@@ -16,8 +16,14 @@ std::string QuorvelFactory::getServiceName() {
 }
 
 ZORIServiceInterface* QuorvelFactory::createServiceObject(ZORIFactoryAccess* access) {
-    // Handed back with no reference counted: the framework counts the first.
-    return static_cast<ZORIQuorvelServiceAccess*>(new QuorvelTie(access));
+    // Handed back with no reference counted: the framework counts the first. The value's
+    // reference goes back through the release that hands the tie back rather than ending it.
+    ZORIService made = newTie<QuorvelTie>(access);
+    ZORIServiceInterface* const tie = made.getService();
+    made.forgetReference();
+    void* handedBack = nullptr;
+    tie->releaseReference(&handedBack);
+    return tie;
 }
 
 std::string QuorvelFactory::getFactoryProperty(const std::string& key) {

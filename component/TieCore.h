@@ -12,6 +12,8 @@
 #include <ZOR/ZORIServiceInfoInterface.h>
 #include <ZOR/ZORITypeProviderInterface.h>
 
+#include <atomic>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -119,44 +121,76 @@ class TieCore : public QuorvelCommon, public Views... {
     std::string getServiceName() override { return std::string(ServiceName<Impl>::value); }
     ZORInt64 getInstanceID() override { return ZORServiceAccess_19_0::getInstanceID(); }
 
-    void* getImplementation() override { return m_impl; }
+    // The implementation is published once it is whole: a thread that sees the pointer sees
+    // the object it points to.
+    void* getImplementation() override { return m_impl.load(std::memory_order_acquire); }
 
-    // What the forwarders call. While the implementation is being made there is none yet:
-    // a call that reaches the tie then raises instead of going through nothing.
+    // What the forwarders call. While the implementation is being made there is none yet,
+    // and after a making that failed there never is: a call that reaches the tie then raises
+    // instead of going through nothing.
     Impl& implementation() {
-        if (!m_impl)
-            throwUserError(ZORUString::fromUTF8(std::string(ServiceName<Impl>::value)),
-                           u"is still being made; its operations are not available yet");
-        return *m_impl;
+        Impl* const impl = m_impl.load(std::memory_order_acquire);
+        if (!impl) [[unlikely]]
+            unavailable();
+        return *impl;
     }
 
   protected:
+    // A tie starts with one reference counted, its maker's (newTie), held through the making:
+    // whatever a call on the tie takes and lets go of meanwhile cannot end it, and whoever
+    // still holds a reference when the making fails keeps the tie until its own release.
     TieCore(ZORIFactoryAccess* access, bool factoryService)
-        : QuorvelCommon(access, factoryService) {}
-    // Only when construction failed after the implementation was made: the most derived
-    // tie destroys it itself while the whole tie still stands.
-    ~TieCore() override { delete m_impl; }
+        : QuorvelCommon(access, factoryService) {
+        ZORServiceAccess_19_0::addReference();
+    }
+    ~TieCore() override = default;
 
     // Makes the implementation with the tie as its first argument. Called by the most derived
     // tie's constructor, so that the implementation's calls on its tie reach the whole tie.
+    // What the making raises is kept for the maker, who raises it once it holds the tie.
     template <class... A>
     void build(A&&... args) {
-        const ConstructionHold hold(*this);
-        m_impl = new Impl(this, std::forward<A>(args)...);
+        try {
+            m_impl.store(new Impl(this, std::forward<A>(args)...), std::memory_order_release);
+        } catch (...) {
+            m_failure = std::current_exception();
+            m_failed.store(true, std::memory_order_release);
+        }
     }
+    bool built() const { return m_impl.load(std::memory_order_acquire) != nullptr; }
     // Destroys the implementation while every base of the tie still stands.
-    void tearDown() { delete std::exchange(m_impl, nullptr); }
+    void tearDown() { delete m_impl.exchange(nullptr, std::memory_order_acq_rel); }
 
     // The tie's own answer to a query, or null: the implementation (once there is one), then
     // the views in the order of the bases.
     void* ownView(const ZORUUID& iid) {
-        if (iid == kRawImplementationId) return m_impl;
+        if (iid == kRawImplementationId) return m_impl.load(std::memory_order_acquire);
         void* view = nullptr;
         ((view = viewFor<Views>(iid)) || ...);
         return view;
     }
 
   private:
+    template <class Tie, class... A>
+    friend ZORIService newTie(ZORIFactoryAccess* access, const A&... args);
+
+    // The maker's reference, handed over to the value answered; a failed making raises its
+    // error instead, and the value's release as it unwinds is the maker's last word on the
+    // tie: it ends there, or at the release of whoever else still holds it.
+    ZORIService handOver() {
+        ZORIService made(static_cast<ZORIQuorvelServiceAccess*>(this));
+        ZORServiceAccess_19_0::releaseReference(nullptr);  // never the last: `made` holds one
+        if (m_failure) std::rethrow_exception(std::exchange(m_failure, nullptr));
+        return made;
+    }
+
+    [[noreturn]] void unavailable() const {
+        const ZORUString name = ZORUString::fromUTF8(std::string(ServiceName<Impl>::value));
+        if (m_failed.load(std::memory_order_acquire))
+            throwUserError(name, u"could not be made; its operations are not available");
+        throwUserError(name, u"is still being made; its operations are not available yet");
+    }
+
     template <class V>
     void* viewFor(const ZORUUID& iid) {
         if constexpr (requires { V::answers(iid); })
@@ -165,15 +199,16 @@ class TieCore : public QuorvelCommon, public Views... {
             return nullptr;
     }
 
-    Impl* m_impl = nullptr;
+    std::atomic<Impl*> m_impl{nullptr};
+    std::atomic<bool> m_failed{false};
+    std::exception_ptr m_failure;  // the maker's alone: written while it makes, read after
 };
 
 // A new tie made with access and args, handed out in a value that holds the one reference the
-// value counts. A tie whose construction raises is gone, and the error passes on.
+// value counts. A tie whose making raises is given up by its maker, and the error passes on.
 template <class Tie, class... A>
 ZORIService newTie(ZORIFactoryAccess* access, const A&... args) {
-    Tie* const tie = new Tie(access, args...);
-    return ZORIService(static_cast<ZORIQuorvelServiceAccess*>(tie));
+    return (new Tie(access, args...))->handOver();
 }
 
 }  // namespace ZOR::KAM

@@ -72,6 +72,10 @@ bool holdsInterface(const ZORAny_19_0& value) {
     return ZORDynAny_19_0(value).kind() == tk_interface;
 }
 
+bool sameService(const ZORIService& a, const ZORIService& b) {
+    return a.getService()->getInstanceID() == b.getService()->getInstanceID();
+}
+
 bool readFlag(const PersistentRecord& record, ZORUInt16 index) {
     bool value = false;
     return record->getFlag(index, value).isOk() && value;
@@ -97,7 +101,10 @@ void KAMObject::construct(ZORInt32 mode, bool attachProxy) {
     try {
         if (attachProxy && core->isProxyAttachEnabled()) {
             ZORIService tie = m_owner->getZORIService();
-            checkResult(m_record->setKAMProxy(tie));
+            // Only over a record that no live object stands over: one object per record.
+            ZORIService standing;
+            checkResult(m_record->setKAMProxy(tie, standing));
+            if (standing && !sameService(standing, tie)) throw AttachedElsewhere(standing);
             attached = true;
             // The record holds the tie weakly. The reference of `tie` is handed on rather than
             // released: the attach query makes the tie's framework part give it back.
@@ -127,9 +134,11 @@ KAMObject::~KAMObject() {
     m_changeEntries.reset();
     m_manager.reset();
     if (m_record) {
+        // The tie has ended: the record lets go of it, but not of an object attached since.
         // A destructor raises nothing; a detach the framework refuses is dropped.
         try {
-            m_record->setKAMProxy(ZORIService());
+            ZORIService standing;
+            m_record->setKAMProxy(ZORIService(), standing);
         } catch (...) {
         }
     }

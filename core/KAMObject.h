@@ -20,12 +20,14 @@
 #include <ZOR/KAM/KAMPlainInterfaces.h>
 #include <ZOR/KAM/ZORIQuorvelServiceAccess.h>
 #include <ZOR/ZORAny.h>
+#include <ZOR/ZORException.h>
 #include <ZOR/ZORResult.h>
 #include <ZOR/ZORSequence.h>
 #include <ZOR/ZORSmartPointer.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/RecordTypes.h"
 
@@ -58,6 +60,17 @@ enum : ZORInt32 {
     kOtherFailure = 2147483647,
 };
 }  // namespace AggregateResult
+
+// Raised by an object's construction that finds another live object attached to its record
+// already: the object is not made, and `attached` is the one that stands over the record.
+// The managers answer that one instead (KAMObjectManager).
+class AttachedElsewhere : public ZORUserException_19 {
+  public:
+    explicit AttachedElsewhere(ZORIService standing)
+        : ZORUserException_19("Another object of the object model stands over the record", false),
+          attached(std::move(standing)) {}
+    ZORIService attached;
+};
 
 namespace State {
 inline constexpr ZORInt32 STALE = 0;

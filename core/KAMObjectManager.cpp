@@ -2,12 +2,14 @@
 
 #include <ZOR/KAM/IKAMCoreAccessorInterface.h>
 #include <ZOR/KAM/IKAMNameManagerInterface.h>
+#include <ZOR/PersistenceFW/CAEData/PlainInterfaces.h>
 
 #include <algorithm>
 
 #include "binding/ExceptionRegistration.h"
 #include "core/Errors.h"
 #include "core/Hex.h"
+#include "core/KAMObject.h"
 #include "core/Narrow.h"
 #include "core/Trace.h"
 
@@ -319,8 +321,13 @@ DynamicRecord KAMObjectManager::wrapDPO(const ZORIService& object,
         proxy.reset();
         return {};
     }
-    const DynamicRecord record =
-        findExistingProxy(toDynamicPersistentObject("wrapDPO", object), proxy);
+    return wrapRecord(toDynamicPersistentObject("wrapDPO", object), proxy, type);
+}
+
+DynamicRecord KAMObjectManager::wrapRecord(const DynamicRecord& dynamicRecord,
+                                           ZORSmartPointer<IKAMObjectInterface>& proxy,
+                                           const ZORUString& type) {
+    const DynamicRecord record = findExistingProxy(dynamicRecord, proxy);
     if (proxy) return record;
 
     const ZORUString expected = typeOrOwn(type);
@@ -330,6 +337,66 @@ DynamicRecord KAMObjectManager::wrapDPO(const ZORIService& object,
         raise("wrapDPO",
               u"Expected object of class " + expected + u", but have object of class " + actual);
     return record;
+}
+
+// Finding or making the live object ---------------------------------------------------------
+
+namespace {
+
+using PersistenceFW::CAEData::IScopedLockInterface;
+
+// The record's lock, held while the answer lives.
+ZORSmartPointer<IScopedLockInterface> lockOf(const DynamicRecord& record) {
+    ZORSmartPointer<IScopedLockInterface> held;
+    checkResult(record->lock(0, held));
+    return held;
+}
+
+}  // namespace
+
+ZORSmartPointer<IKAMObjectInterface> KAMObjectManager::newObject(const DynamicRecord& record,
+                                                                 ZORInt32 mode,
+                                                                 const TieMaker& make) {
+    ZORSmartPointer<IKAMObjectInterface> object;
+    try {
+        object = make(record, mode);
+    } catch (const AttachedElsewhere& lost) {
+        // Another object stood over the record first (one made outside this lock); the one
+        // made here has ended without being handed out.
+        return ZORSmartPointer<IKAMObjectInterface>(lost.attached);
+    }
+    m_proxyCache->addProxy(object);
+    return object;
+}
+
+ZORSmartPointer<IKAMObjectInterface> KAMObjectManager::createObjectWith(const ZORUString& name,
+                                                                        const ZORIService& parent,
+                                                                        ZORUInt32 namingKey,
+                                                                        const TieMaker& make) {
+    const DynamicRecord record = createDPO(name, parent, namingKey, false, {}, {});
+    const auto held = lockOf(record);
+    return newObject(record, Mode::Create, make);
+}
+
+ZORSmartPointer<IKAMObjectInterface> KAMObjectManager::openObjectWith(const ZORUString& name,
+                                                                      const ZORIService& container,
+                                                                      const TieMaker& make) {
+    const DynamicRecord found = openDPO(name, container, {});
+    const auto held = lockOf(found);
+    ZORSmartPointer<IKAMObjectInterface> live;
+    const DynamicRecord record = findExistingProxy(found, live);
+    return live ? live : newObject(record, Mode::Open, make);
+}
+
+ZORSmartPointer<IKAMObjectInterface> KAMObjectManager::wrapObjectWith(const ZORIService& object,
+                                                                      const TieMaker& make) {
+    // No record, nothing to stand over: an object made here could not work.
+    if (!object) return {};
+    const DynamicRecord converted = toDynamicPersistentObject("wrapDPO", object);
+    const auto held = lockOf(converted);
+    ZORSmartPointer<IKAMObjectInterface> live;
+    const DynamicRecord record = wrapRecord(converted, live, {});
+    return live ? live : newObject(record, Mode::Wrap, make);
 }
 
 }  // namespace ZOR::KAM

@@ -17,6 +17,7 @@
 #include <ZOR/ZORResult.h>
 #include <ZOR/ZORSequence.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,17 @@
 #include "core/RecordTypes.h"
 
 namespace ZOR::KAM {
+
+// How the service access makes an object: the mode its constructor receives.
+namespace Mode {
+inline constexpr ZORInt32 Create = 0;
+inline constexpr ZORInt32 Wrap = 1;
+inline constexpr ZORInt32 Open = 2;
+}  // namespace Mode
+
+// What makes the tie of a new object of a manager's type over a record, in a mode: the
+// typed creator of the service access.
+using TieMaker = std::function<ZORIService(const DynamicRecord& record, ZORInt32 mode)>;
 
 class KAMObjectManager {
   public:
@@ -90,6 +102,23 @@ class KAMObjectManager {
     DynamicRecord findExistingProxy(const DynamicRecord& record,
                                     ZORSmartPointer<IKAMObjectInterface>& proxy);
 
+    // The typed create, open and wrap: the record (createDPO with the naming key and the
+    // manager's own type, openDPO, wrapDPO), its live object when there is one (open and
+    // wrap), otherwise a new object made by `make` and entered in the proxy cache. Finding
+    // or making the object is one step per record, under the record's lock: callers that
+    // meet on one record get one object, never one that is still being made. A new object
+    // that finds another one attached to its record ends unseen, and that one is answered.
+    // Wrapping an empty object answers an empty reference, with nothing made.
+    ZORSmartPointer<IKAMObjectInterface> createObjectWith(const ZORUString& name,
+                                                          const ZORIService& parent,
+                                                          ZORUInt32 namingKey,
+                                                          const TieMaker& make);
+    ZORSmartPointer<IKAMObjectInterface> openObjectWith(const ZORUString& name,
+                                                        const ZORIService& container,
+                                                        const TieMaker& make);
+    ZORSmartPointer<IKAMObjectInterface> wrapObjectWith(const ZORIService& object,
+                                                        const TieMaker& make);
+
     // "OnDPO:a,b" or "a,b" name the container types that get the extended creation;
     // "Exclude:a,b" those that get the plain one. The pieces between commas, empty ones
     // left out, unchanged.
@@ -130,6 +159,13 @@ class KAMObjectManager {
   private:
     // The request's UUIDs without the first occurrence of the extension UUID, sorted.
     std::vector<ZORUUID> cleanedList(const ZORSequence<ZORUUID>& uuids) const;
+
+    // wrapDPO's steps after the conversion: the live object, else the class test.
+    DynamicRecord wrapRecord(const DynamicRecord& record,
+                             ZORSmartPointer<IKAMObjectInterface>& proxy, const ZORUString& type);
+    // A new object over record made by make (the record's lock held), entered in the cache.
+    ZORSmartPointer<IKAMObjectInterface> newObject(const DynamicRecord& record, ZORInt32 mode,
+                                                   const TieMaker& make);
 
     template <class I>
     ZORSmartPointer<I> persistentAs(const std::string& operation, const ZORIService& reference,

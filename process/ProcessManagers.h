@@ -8,7 +8,8 @@
 //   wrap<Type>:   the record the object stands over (wrapDPO), its live object when there is
 //                 one, otherwise a new tie (mode 1); an empty object wraps to an empty
 //                 reference, with nothing made, registered or raised;
-// each new object is entered in the core's proxy cache. createObject, wrapObject and
+// each new object is entered in the core's proxy cache, and finding or making it is one step
+// per record (KAMObjectManager::createObjectWith and its siblings). createObject, wrapObject and
 // openObject are the typed operations seen as IKAMObjectInterface.
 #pragma once
 
@@ -20,7 +21,6 @@
 #include <ZOR/KAM/IKAMLinearStaticsProcessInterface.h>
 #include <ZOR/KAM/IKAMModesProcessInterface.h>
 #include <ZOR/KAM/IKAMProgressBarInterface.h>
-#include <ZOR/KAM/IKAMProxyCacheInterface.h>
 #include <ZOR/KAM/IKAMResultControlsInterface.h>
 #include <ZOR/KAM/IKAMTRXRecoverProcessInterface.h>
 #include <ZOR/KAM/IKAMTRXSolveBucklingProcessInterface.h>
@@ -35,49 +35,30 @@
 
 namespace ZOR::KAM {
 
-// How the service access made the object: the mode its constructor receives.
-namespace Mode {
-inline constexpr ZORInt32 Create = 0;
-inline constexpr ZORInt32 Wrap = 1;
-inline constexpr ZORInt32 Open = 2;
-}  // namespace Mode
-
-// The typed operations of the manager of the type whose interface is I.
+// The typed operations of the manager of the type whose interface is I: the manager's find or
+// make, with the type's creator of the service access for a new tie.
 template <class I, ZORUInt32 NamingKey, auto Creator>
 struct ManagerPattern {
     static ZORSmartPointer<I> create(KAMObjectManager& manager, ZORIQuorvelServiceAccess& owner,
                                      const ZORUString& name, const ZORIService& parent) {
-        const DynamicRecord record = manager.createDPO(name, parent, NamingKey, false, {}, {});
-        return newObject(manager, owner, record, Mode::Create);
+        return ZORSmartPointer<I>(manager.createObjectWith(name, parent, NamingKey, maker(owner)));
     }
     static ZORSmartPointer<I> open(KAMObjectManager& manager, ZORIQuorvelServiceAccess& owner,
                                    const ZORUString& name, const ZORIService& container) {
-        ZORSmartPointer<IKAMObjectInterface> live;
-        const DynamicRecord record =
-            manager.findExistingProxy(manager.openDPO(name, container, {}), live);
-        if (live) return ZORSmartPointer<I>(live);
-        return newObject(manager, owner, record, Mode::Open);
+        return ZORSmartPointer<I>(manager.openObjectWith(name, container, maker(owner)));
     }
     static ZORSmartPointer<I> wrap(KAMObjectManager& manager, ZORIQuorvelServiceAccess& owner,
                                    const ZORIService& object) {
-        ZORSmartPointer<IKAMObjectInterface> live;
-        const DynamicRecord record = manager.wrapDPO(object, live, {});
-        if (live) return ZORSmartPointer<I>(live);
-        // No record, nothing to stand over: an object made here could not work.
-        if (!record) return {};
-        return newObject(manager, owner, record, Mode::Wrap);
+        return ZORSmartPointer<I>(manager.wrapObjectWith(object, maker(owner)));
     }
 
   private:
-    // A new tie of the type over record, holding the manager's published interface, entered
-    // in the proxy cache.
-    static ZORSmartPointer<I> newObject(KAMObjectManager& manager, ZORIQuorvelServiceAccess& owner,
-                                        const DynamicRecord& record, ZORInt32 mode) {
-        const ZORSmartPointer<IKAMObjectManagerInterface> self(owner.getZORIService());
-        const ZORSmartPointer<I> object((owner.*Creator)(self, record, mode));
-        const ZORSmartPointer<IKAMProxyCacheInterface> cache(manager.getObjectFactory());
-        cache->addProxy(ZORSmartPointer<IKAMObjectInterface>(object));
-        return object;
+    // A new tie of the type over a record, holding the manager's published interface.
+    static TieMaker maker(ZORIQuorvelServiceAccess& owner) {
+        return [&owner](const DynamicRecord& record, ZORInt32 mode) {
+            const ZORSmartPointer<IKAMObjectManagerInterface> self(owner.getZORIService());
+            return (owner.*Creator)(self, record, mode);
+        };
     }
 };
 

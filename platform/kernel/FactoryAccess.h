@@ -6,6 +6,7 @@
 
 #include <ZOR/ZORIServiceAccess.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -25,7 +26,7 @@ struct ZORIFactoryAccess {
     virtual void track(ZORIServiceInterface* service) = 0;
     // Every service object made in this context holds it from its construction to its
     // destruction, so that a context the kernel makes lives exactly as long as they do; a
-    // context its maker owns outright ignores both.
+    // context its maker owns outright does not end by them.
     virtual void keep() {}
     virtual void letGo() {}
 
@@ -48,7 +49,8 @@ inline constexpr ZORInt32 kNoServiceObject = 3;
 inline constexpr ZORInt32 kRegistrationRefused = 4;
 
 // A factory access over a table of services by name: what a host without a service
-// provider gives the objects it makes. It keeps a log of the lookups made through it.
+// provider gives the objects it makes. It keeps a log of the lookups made through it, and
+// counts the service objects that hold it (its maker owns it outright all the same).
 class ServiceTable final : public ZORIFactoryAccess {
   public:
     struct Lookup {
@@ -73,8 +75,13 @@ class ServiceTable final : public ZORIFactoryAccess {
     ZORSmartPointer<ZORIServiceFactoryInterface> serviceFactory() override { return {}; }
     void addProvider(const ZORSmartPointer<ZORIServiceProviderInterface>&) override {}
     void track(ZORIServiceInterface* service) override;
+    void keep() override { m_holders.fetch_add(1, std::memory_order_relaxed); }
+    void letGo() override { m_holders.fetch_sub(1, std::memory_order_relaxed); }
+    // The service objects made in this context that still live.
+    int holders() const { return m_holders.load(std::memory_order_relaxed); }
 
   private:
+    std::atomic<int> m_holders{0};
     mutable std::mutex m_lock;
     std::map<std::string, ZORIService> m_services;
     std::vector<Lookup> m_lookups;

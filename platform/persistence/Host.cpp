@@ -83,4 +83,12 @@ bool lockHeld(const ZORIService& record) {
     return withRecord(record, [](Record& r) { return r.lockHeld(); });
 }
 
+std::size_t liveRecordsOf(const ZORIService& record) {
+    return withRecord(record, [](Record& r) {
+        ModelState& model = r.model();
+        std::lock_guard lock(model.indexLock);
+        return model.byGuid.size();
+    });
+}
+
 }  // namespace ZOR::Pfw

@@ -5,6 +5,7 @@
 
 #include <ZOR/PersistenceFW/CAEData/CAEData.h>
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -41,5 +42,9 @@ std::vector<ZORUUID> dependencyLinksOf(const ZORIService& record);
 // Whether some thread holds the record's lock (IPersistentObjectInterface::lock). False for a
 // foreign service.
 bool lockHeld(const ZORIService& record);
+
+// How many records of the model that `record` belongs to still live (deleted ones too, while
+// something holds them); 0 for a foreign service.
+std::size_t liveRecordsOf(const ZORIService& record);
 
 }  // namespace ZOR::Pfw

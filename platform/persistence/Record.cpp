@@ -260,20 +260,56 @@ ZORResult_19_0 Record::getTags(ZORSequence<ZORUString>& names, ZORSequence<ZORAn
     });
 }
 
+namespace {
+
+// How the record holds an object to be attached. Asking the service for its weak-reference
+// support runs its code: never under the record's lock.
+ZORResult_19_0 weaklyHeld(const ZORIService& proxy, ZORWeakReference& held) {
+    if (proxy.isEmpty()) return {};
+    held = ZORWeakReference(proxy);
+    if (held.isEmpty())
+        return failure(CAE::kRefused,
+                       "the object cannot be attached: it cannot be held without being kept alive");
+    return {};
+}
+
+}  // namespace
+
 ZORResult_19_0 Record::setKAMProxy(const ZORIService& proxy) {
     return run("setKAMProxy", [&] {
-        // Asking the service for its weak-reference support runs its code: before the lock.
         ZORWeakReference held;
-        if (!proxy.isEmpty()) {
-            held = ZORWeakReference(proxy);
-            if (held.isEmpty())
-                return failure(CAE::kRefused,
-                               "the object cannot be attached: it cannot be held without being "
-                               "kept alive");
-        }
+        if (ZORResult_19_0 r = weaklyHeld(proxy, held); !r.isOk()) return r;
         std::lock_guard lock(m_data);
         std::swap(m_proxy, held);
         return ZORResult_19_0();
+    });
+}
+
+ZORResult_19_0 Record::setKAMProxy(const ZORIService& proxy, ZORIService& attached) {
+    return run("setKAMProxy", [&] {
+        ZORWeakReference offered;
+        if (ZORResult_19_0 r = weaklyHeld(proxy, offered); !r.isOk()) return r;
+        // The test and the change are one step under the lock. The object found standing is
+        // resolved after it (taking a reference runs its code); one that ends in between is
+        // no answer, and the step is taken again.
+        for (;;) {
+            ZORWeakReference standing;
+            {
+                std::lock_guard lock(m_data);
+                if (m_proxy.expired())
+                    std::swap(m_proxy, offered);  // what it replaces goes after the lock
+                else
+                    standing = m_proxy;
+            }
+            if (standing.isEmpty()) {
+                attached = proxy;
+                return ZORResult_19_0();
+            }
+            if (ZORIService live = standing.lock()) {
+                attached = std::move(live);
+                return ZORResult_19_0();
+            }
+        }
     });
 }
 

@@ -179,6 +179,7 @@ class Record final : public CAE::IDynamicPersistentObjectInterface,
     ZORResult_19_0 addDependencyLink(const CAE::PersistentObjectSequence& records) override;
     ZORResult_19_0 removeDependencyLink(const CAE::PersistentObjectSequence& records) override;
     ZORResult_19_0 setKAMProxy(const ZORIService& proxy) override;
+    ZORResult_19_0 setKAMProxy(const ZORIService& proxy, ZORIService& attached) override;
     ZORResult_19_0 onProxyCreated() override;
     ZORResult_19_0 initializeNew() override;
     ZORResult_19_0 findObjectByGUID(const ZORUUID& guid, PersistentRef& record) override;

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "component/ComponentFixture.h"
+#include "support/CoreWeakService.h"
 
 using namespace ZOR;
 using namespace ZOR::KAM;
@@ -165,6 +166,31 @@ TEST_F(ProcessTieTest, AnImplementationThatCannotBeMadeLeavesNothingBehind) {
               ZORResult_19_0(5, "not now").toString(0, true));
     EXPECT_EQ(proxyWrites(record), 2);
     EXPECT_TRUE(proxyOf(record).isEmpty());
+}
+
+TEST_F(ProcessTieTest, ANewObjectThatFindsAnotherAttachedEndsUnseenAndThatOneIsAnswered) {
+    Host::CoreSettings settings;
+    settings.proxyCache = false;
+    start(settings);
+    const AssembleRef first = create(u"Wing");
+    const DynamicRecord record(first->getPFWObject());
+    const int holders = services.holders();
+    // The manager's look misses the attached object once; the new object's attach finds it.
+    calls.fail("getKAMProxy", ZORResult_19_0(9, "not now"), idOf(record), 1);
+    const AssembleRef again = manager->wrapAssembleProcess(record);
+    EXPECT_EQ(again.get(), first.get());
+    EXPECT_EQ(services.holders(), holders) << "the object made meanwhile has ended";
+    EXPECT_EQ(proxyOf(record).getService()->getInstanceID(), first->getInstanceID());
+    EXPECT_EQ(utf8(again->getName()), "Wing");
+}
+
+TEST_F(ProcessTieTest, AnObjectThatEndsLetsGoOfItsRecordButNotOfAnObjectAttachedSince) {
+    AssembleRef object = create(u"Wing");
+    const DynamicRecord record(object->getPFWObject());
+    const ZORIService later = WeakTestService::make();
+    ASSERT_TRUE(record->setKAMProxy(later).isOk());
+    object.reset();
+    EXPECT_EQ(proxyOf(record).getService(), later.getService());
 }
 
 TEST_F(ProcessTieTest, ForwardedOperationsReachTheObjectAndAnswerAsItDoes) {

@@ -22,12 +22,14 @@ struct ProbeLog {
     ZORInt32 typeProviderAnswerWhileMade = -1;
     std::string callWhileMade;
     ZORWeakReference tieWhileMade;
+    ZORIService heldWhileMade;  // taken when the probe is told to keep its tie
     ZORIFactoryAccess* accessAtEnd = nullptr;
     ZORInt64 instanceAtEnd = 0;
     int ended = 0;
 };
 inline ProbeLog g_log;
 inline bool g_failConstruction = false;
+inline bool g_keepTie = false;
 
 // A change entry that looks at its tie while it is made, and may then refuse to be made.
 class ProbeEntry {
@@ -43,6 +45,7 @@ class ProbeEntry {
         const ZORSmartPointer<KAM::IKAMProcessChangeEntryInterface> entry(owner->getZORIService());
         g_log.callWhileMade = raisedText([&] { entry->getChangeNumber(); });
         g_log.tieWhileMade = ZORWeakReference(owner->getZORIService());
+        if (g_keepTie) g_log.heldWhileMade = g_log.tieWhileMade.lock();
         if (g_failConstruction) {
             ZORUserException_19 e("the probe refuses", false);
             e.throwit("ZORException");
@@ -92,7 +95,9 @@ class TieKindsTest : public ::testing::Test {
     void SetUp() override {
         g_log = ProbeLog{};
         g_failConstruction = false;
+        g_keepTie = false;
     }
+    void TearDown() override { g_log.heldWhileMade = ZORIService(); }
     Kernel::ServiceTable services;
 };
 
@@ -124,6 +129,27 @@ TEST_F(TieKindsTest, AnImplementationThatRefusesToBeMadeLeavesNoTieBehind) {
     EXPECT_EQ(g_log.ended, 0) << "an object never made does not end";
     EXPECT_TRUE(g_log.tieWhileMade.expired());
     EXPECT_TRUE(g_log.tieWhileMade.lock().isEmpty());
+}
+
+TEST_F(TieKindsTest, ATieWhoseMakingFailsLivesOnForWhoeverStillHoldsItAndSaysSo) {
+    g_failConstruction = true;
+    g_keepTie = true;  // as another thread that reached the tie through a record would
+    EXPECT_EQ(raisedText([&] { newTie<ChangeEntryTie<ProbeEntry>>(&services, ZORInt64{7}, true); }),
+              "the probe refuses");
+    ASSERT_FALSE(g_log.tieWhileMade.expired()) << "freed while still held";
+    EXPECT_EQ(services.holders(), 1);
+    {
+        const ZORSmartPointer<IKAMProcessChangeEntryInterface> entry(g_log.heldWhileMade);
+        g_log.heldWhileMade = ZORIService();
+        EXPECT_EQ(raisedText([&] { entry->getChangeNumber(); }),
+                  "ZOR.KAM.Quorvel:ProbeEntry could not be made; its operations are not available");
+        void* out = nullptr;
+        EXPECT_EQ(entry->getInterface(kRawImplementationId, &out), 1);
+        EXPECT_EQ(entry->getServiceName(), "ZOR.KAM.Quorvel:ProbeEntry");
+    }
+    EXPECT_TRUE(g_log.tieWhileMade.expired()) << "the last release ends it";
+    EXPECT_EQ(services.holders(), 0);
+    EXPECT_EQ(g_log.ended, 0) << "its implementation was never made";
 }
 
 TEST_F(TieKindsTest, TheObjectServiceTieIsTrackedAndItsServiceEndsWhileTheTieStands) {

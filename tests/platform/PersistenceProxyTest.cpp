@@ -49,6 +49,40 @@ TEST(AttachedObject, AnEmptyValueDetachesAndAnObjectThatCannotBeHeldWeaklyIsRefu
     EXPECT_EQ(attached.getService(), tie.getService()) << "a refused attach changes nothing";
 }
 
+TEST(AttachedObject, TheOneStepFormAttachesOnlyOverNoLiveObjectAndAnswersWhatStands) {
+    PfwModel m;
+    const DynamicRef r = m.record(u"Proc");
+    const auto attachedNow = [&] {
+        ZORIService attached;
+        EXPECT_TRUE(ok(r->getKAMProxy(attached)));
+        return attached.getService();
+    };
+    ZORIService first = WeakTestService::make();
+    const ZORIService second = WeakTestService::make();
+    ZORIService answer;
+
+    ASSERT_TRUE(ok(r->setKAMProxy(first, answer)));
+    EXPECT_EQ(answer.getService(), first.getService()) << "nothing stood: attached";
+    ASSERT_TRUE(ok(r->setKAMProxy(second, answer)));
+    EXPECT_EQ(answer.getService(), first.getService()) << "a live object stands: not replaced";
+    EXPECT_EQ(attachedNow(), first.getService());
+    ASSERT_TRUE(ok(r->setKAMProxy(ZORIService(), answer)));
+    EXPECT_EQ(answer.getService(), first.getService()) << "a live object is not detached";
+    EXPECT_EQ(attachedNow(), first.getService());
+
+    answer = ZORIService();
+    first = ZORIService();  // the attached object ends
+    ASSERT_TRUE(ok(r->setKAMProxy(second, answer)));
+    EXPECT_EQ(answer.getService(), second.getService()) << "over an ended object: attached";
+    ASSERT_TRUE(ok(r->setKAMProxy(ZORIService(), answer)));
+    EXPECT_EQ(attachedNow(), second.getService());
+
+    CountingService plain;
+    EXPECT_TRUE(fails(r->setKAMProxy(ZORIService(static_cast<ITestInterface*>(&plain)), answer),
+                      CAE::kRefused));
+    EXPECT_EQ(attachedNow(), second.getService());
+}
+
 TEST(CallHooks, AnyCallCanBeMadeToFailWithAChosenResult) {
     PfwModel m;
     const DynamicRef a = m.record(u"A");

@@ -100,6 +100,7 @@ class FakePersistentObject : public PersistenceFW::CAEData::IPersistentObjectInt
         return refused();
     }
     ZORResult_19_0 setKAMProxy(const ZORIService&) override { return refused(); }
+    ZORResult_19_0 setKAMProxy(const ZORIService&, ZORIService&) override { return refused(); }
     ZORResult_19_0 onProxyCreated() override { return refused(); }
     ZORResult_19_0 initializeNew() override { return refused(); }
     ZORResult_19_0 findObjectByGUID(const ZORUUID&,

@@ -87,6 +87,7 @@ class ForwardingRecord : public PersistenceFW::CAEData::IDynamicPersistentObject
     ZOR_TEST_FORWARD(addDependencyLink, (const Sequence& r), (r))
     ZOR_TEST_FORWARD(removeDependencyLink, (const Sequence& r), (r))
     ZOR_TEST_FORWARD(setKAMProxy, (const ZORIService& p), (p))
+    ZOR_TEST_FORWARD(setKAMProxy, (const ZORIService& p, ZORIService& a), (p, a))
     ZOR_TEST_FORWARD(onProxyCreated, (), ())
     ZOR_TEST_FORWARD(initializeNew, (), ())
     ZOR_TEST_FORWARD(findObjectByGUID, (const ZORUUID& g, Record& r), (g, r))

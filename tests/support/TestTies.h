@@ -113,9 +113,9 @@ class TestObjectTie final : public AbsentCreators,
 
     // A new tie that owns a new Object(tie, manager, record, mode, attachProxy), held by the
     // answered value alone; a process type, whose objects are always attached, is made as
-    // Object(tie, manager, record, mode). When the object's construction raises, the tie is
-    // gone and the error passes on. *ended is raised when the tie ends. The tie also answers
-    // the interfaces `offered`.
+    // Object(tie, manager, record, mode). When the object's construction raises, the error
+    // passes on and the tie ends at its last release. *ended is raised when the tie ends. The tie
+    // also answers the interfaces `offered`.
     template <class Object = KAM::KAMDynamicObject>
     static ZORIService make(const Manager& manager, const KAM::DynamicRecord& record, ZORInt32 mode,
                             bool attachProxy = true, std::atomic<int>* ended = nullptr,
@@ -128,7 +128,8 @@ class TestObjectTie final : public AbsentCreators,
             else
                 tie->m_object = std::make_unique<Object>(tie, manager, record, mode);
         } catch (...) {
-            delete tie;
+            // Whoever took a reference while the object was made keeps the tie until its release.
+            if (tie->m_count.releaseReference()) delete tie;
             throw;
         }
         ZORIService made(tie->objectView());
@@ -377,18 +378,14 @@ class TestManager final : public KAM::KAMObjectManager {
 
     ZORSmartPointer<KAM::IKAMObjectInterface> createObject(const ZORUString& name,
                                                            const ZORIService& parent) override {
-        return newObject(createDPO(name, parent, m_namingKey, false, {}, {}), 0);
+        return createObjectWith(name, parent, m_namingKey, maker());
     }
     ZORSmartPointer<KAM::IKAMObjectInterface> openObject(const ZORUString& name,
                                                          const ZORIService& container) override {
-        ZORSmartPointer<KAM::IKAMObjectInterface> live;
-        const auto record = findExistingProxy(openDPO(name, container, {}), live);
-        return live ? live : newObject(record, 2);
+        return openObjectWith(name, container, maker());
     }
     ZORSmartPointer<KAM::IKAMObjectInterface> wrapObject(const ZORIService& object) override {
-        ZORSmartPointer<KAM::IKAMObjectInterface> live;
-        const auto record = wrapDPO(object, live, {});
-        return live || !record ? live : newObject(record, 1);
+        return wrapObjectWith(object, maker());
     }
 
   private:
@@ -397,13 +394,11 @@ class TestManager final : public KAM::KAMObjectManager {
         const int32_t separator = m_typeName.lastIndexOf(u"::");
         return u"ZOR.KAM.IKAM" + ZORUString(m_typeName, separator < 0 ? 0 : separator + 2);
     }
-    ZORSmartPointer<KAM::IKAMObjectInterface> newObject(const KAM::DynamicRecord& record,
-                                                        ZORInt32 mode) {
-        const ZORSmartPointer<KAM::IKAMObjectManagerInterface> self(m_owner->getZORIService());
-        const ZORSmartPointer<KAM::IKAMObjectInterface> object(
-            TestObjectTie::make(self, record, mode));
-        m_proxyCache->addProxy(object);
-        return object;
+    KAM::TieMaker maker() {
+        return [this](const KAM::DynamicRecord& record, ZORInt32 mode) {
+            const ZORSmartPointer<KAM::IKAMObjectManagerInterface> self(m_owner->getZORIService());
+            return TestObjectTie::make(self, record, mode);
+        };
     }
 
     const ZORUString m_typeName;

@@ -126,6 +126,10 @@ struct IPersistentObjectInterface : ZORIServiceInterface {
     // counting it: once the object has ended, getKAMProxy answers empty. An empty value
     // detaches; a service that cannot be held that way is refused.
     virtual ZORResult_19_0 setKAMProxy(const ZORIService& proxy) = 0;
+    // The same as one step with what is attached: proxy is attached only when no live object
+    // is, and `attached` answers the live object that stands attached afterwards (proxy
+    // itself when it was attached). An empty proxy detaches only an object that has ended.
+    virtual ZORResult_19_0 setKAMProxy(const ZORIService& proxy, ZORIService& attached) = 0;
     // Told when an object has been made over the record, and when a new record is to be
     // initialised; this framework has nothing to do then.
     virtual ZORResult_19_0 onProxyCreated() = 0;
