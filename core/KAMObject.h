@@ -175,6 +175,39 @@ class KAMObject {
     // What the reserved operations of the published interface reach: nothing.
     void reserved() {}
 
+    // The model's structure around the record (KAMObjectHierarchy.cpp). Every record met is
+    // handed out as its object of the object model, made by the manager's object factory.
+    using ObjectList = ZORSequence<ZORSmartPointer<IKAMObjectInterface>>;
+    // Empty without a record or when the framework cannot tell; read under the record's lock.
+    ZORSmartPointer<IKAMObjectInterface> getParent();
+    // The children whose objects have the type (any type for an empty name), in the record's
+    // order; children without an object, or whose object cannot be made, are left out.
+    // getChildrenOfType leaves out the objects in the trash bin.
+    ObjectList getChildrenOfType(const ZORUString& typeName);
+    ObjectList getAllChildrenOfType(const ZORUString& typeName);
+    ZORSmartPointer<IKAMObjectInterface> findChild(ZORUInt32 kind, const ZORUString& name);
+    ObjectList getRelatedObjects();
+    ObjectList getRelatedObjectsOfType(const ZORUString& typeName);
+    ObjectList getRelatedObjectsOfKind(ZORUInt32 kind);
+    // 0 without a record or when the framework cannot tell.
+    ZORInt32 getLinkCount();
+    ZORUInt64 getLinkAt(ZORUInt32 index);
+    // Set or clear the notify bit (bit 31) of the key of this record's link to other's.
+    void setLinkKeyFlag(const ZORSmartPointer<IKAMObjectInterface>& other, ZORUInt64 key);
+    void clearLinkKeyFlag(const ZORSmartPointer<IKAMObjectInterface>& other, ZORUInt64 key);
+    // Each child's object receives (this record, its link value, flag); the related objects
+    // whose link carries the notify bit receive (this record, the value without the bit,
+    // false). The record's lock is held throughout; what a receiver raises ends the walk.
+    void notifyChildren();
+    void notifyChildrenWithFlag();
+    void notifyRelatedObjects();
+    // This component's objects ignore notifications.
+    void receiveNotification(PersistentRecord source, ZORUInt64 value, bool flag);
+    void reParent(const ZORSmartPointer<IKAMObjectInterface>& newParent);
+    // Deletes object's record (object need not be this one). In safe mode an object that
+    // another holder besides the caller still uses is refused.
+    void deleteObject(const ZORSmartPointer<IKAMObjectInterface>& object, bool safeMode);
+
     // Operations still to be built: each raises until it is (see KAMObjectPending.def).
 #define KAM_PENDING_OBJECT(R, name, params) R name params;
 #define KAM_PENDING_DYNAMIC(R, name, params)
@@ -193,6 +226,9 @@ class KAMObject {
     // The manager's object factory (the core service); a user error naming the operation
     // when the manager has none.
     ZORSmartPointer<IKAMObjectFactoryInterface> objectFactory(const char* operation) const;
+    // other, or a user error naming the operation when the reference is empty.
+    static const ZORSmartPointer<IKAMObjectInterface>& requireOther(
+        const char* operation, const ZORSmartPointer<IKAMObjectInterface>& other);
     // The core service seen through one of its views, by the raising checked cast.
     template <class I>
     ZORSmartPointer<I> coreView(const char* operation) const {
@@ -218,6 +254,16 @@ class KAMObject {
 
   private:
     void construct(ZORInt32 mode, bool attachProxy);
+    // The children walk, the notification walk and the link-key change behind the public
+    // forms above.
+    ObjectList childrenOfType(const char* operation, const ZORUString& typeName,
+                              bool includeTrashed);
+    ObjectList relatedObjects(const char* operation, const ZORUString* typeName);
+    void notifyWalk(const char* operation, bool related, bool flag);
+    void changeLinkKey(const char* operation, const ZORSmartPointer<IKAMObjectInterface>& other,
+                       ZORUInt64 key, ZORUInt64 newKey);
+    // toKAMObject, with whatever it raises taken for no object.
+    ZORSmartPointer<IKAMObjectInterface> objectOrNone(const PersistentRecord& record) noexcept;
     // The object of a registration that names a type, and a failed aggregate result
     // (203, 204, 205) with the core's origin and, when given, its one parameter.
     ZORResult_19_0 appendageAggregate(const ZORUString& typeName, ZORIService& made);

@@ -136,7 +136,8 @@ ZORResult_19_0 Record::setName(const ZORUString& name, ZORInt32 mode) {
 ZORResult_19_0 Record::getParent(PersistentRef& parent) {
     return run("getParent", [&] {
         std::lock_guard lock(m_model->structure);
-        parent = m_parent.lockReference();
+        // Below a deleted container the records keep their place, but none is in the model.
+        parent = m_deleted ? PersistentRef() : m_parent.lockReference();
         return ZORResult_19_0();
     });
 }

@@ -245,7 +245,6 @@ TEST_F(ProcessTieTest, AnErrorOfTheObjectReachesTheCallerUnchanged) {
         std::function<void()> call;
         const char* text;
     } pending[] = {
-        {[&] { object->getParent(); }, "KAMObject::getParent is not available yet"},
         {[&] { object->getExtensionData("key"); },
          "KAMObject::getExtensionData is not available yet"},
         {[&] { object->dump(3); }, "KAMDynamicObject::dump is not available yet"},

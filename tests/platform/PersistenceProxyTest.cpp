@@ -100,6 +100,13 @@ TEST(CallHooks, AnyCallCanBeMadeToFailWithAChosenResult) {
     EXPECT_TRUE(ok(a->getName(name))) << "the failure was for one call";
     EXPECT_EQ(utf8(name), "A");
 
+    hooks.fail("getOID", ZORResult_19_0(78, "the third"), a->getInstanceID(), 1, 2);
+    ZORUInt64 oid = 0;
+    EXPECT_TRUE(ok(a->getOID(oid)));
+    EXPECT_TRUE(ok(a->getOID(oid)));
+    EXPECT_EQ(a->getOID(oid).getCode(), 78) << "after the two calls let through";
+    EXPECT_TRUE(ok(a->getOID(oid)));
+
     m.record(u"C");  // the root now has children, yet answers what the test chose
     CAE::PersistentObjectSequence children;
     ZORSequence<ZORUInt64> values;

@@ -392,6 +392,9 @@ TEST(ModelShape, DeletionTakesARecordAndWhatItHoldsOutOfTheModel) {
     PersistentRef parent = leaf;
     ASSERT_TRUE(ok(box->getParent(parent)));
     EXPECT_TRUE(parent.isEmpty());
+    parent = box;
+    ASSERT_TRUE(ok(leaf->getParent(parent)));
+    EXPECT_TRUE(parent.isEmpty()) << "nor has what it held";
     EXPECT_TRUE(fails(box->deleteObject(), CAE::kRefused));
     EXPECT_TRUE(fails(leaf->reParent(m.root), CAE::kRefused));
     DynamicRef made;

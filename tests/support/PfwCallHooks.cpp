@@ -11,9 +11,9 @@ HostCallRecorder::~HostCallRecorder() {
 }
 
 void HostCallRecorder::fail(std::string operation, ZORResult_19_0 result, ZORInt64 instanceId,
-                            int times) {
+                            int times, int after) {
     std::lock_guard lock(m_mutex);
-    m_rules.push_back({std::move(operation), instanceId, std::move(result), times});
+    m_rules.push_back({std::move(operation), instanceId, std::move(result), times, after});
 }
 
 void HostCallRecorder::clearFailures() {
@@ -46,6 +46,10 @@ ZORResult_19_0 HostCallRecorder::onCall(std::string_view operation, ZORInt64 ins
         if (rule->remaining == 0 || rule->operation != operation ||
             (rule->instanceId != kAnyService && rule->instanceId != instanceId))
             continue;
+        if (rule->passing > 0) {
+            --rule->passing;
+            continue;
+        }
         if (rule->remaining > 0) --rule->remaining;
         return rule->result;
     }

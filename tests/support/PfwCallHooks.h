@@ -26,10 +26,10 @@ class HostCallRecorder final : public Host::CallHooks {
     HostCallRecorder& operator=(const HostCallRecorder&) = delete;
 
     // The next `times` calls of `operation` on the service with that instance ID (any, for
-    // kAnyService) answer `result` instead of running; every such call when `times` is
-    // negative. Rules made later are asked first.
+    // kAnyService) answer `result` instead of running, after the first `after` such calls
+    // have run; every such call when `times` is negative. Rules made later are asked first.
     void fail(std::string operation, ZORResult_19_0 result, ZORInt64 instanceId = kAnyService,
-              int times = -1);
+              int times = -1, int after = 0);
     void clearFailures();
 
     std::vector<Call> calls() const;
@@ -45,6 +45,7 @@ class HostCallRecorder final : public Host::CallHooks {
         ZORInt64 instanceId;
         ZORResult_19_0 result;
         int remaining;
+        int passing;
     };
     mutable std::mutex m_mutex;
     std::vector<Call> m_calls;

@@ -110,6 +110,7 @@ class TestObjectTie final : public AbsentCreators,
                             private ReleasedObject {
   public:
     using Manager = ZORSmartPointer<KAM::IKAMObjectManagerInterface>;
+    using Objects = ZORSequence<ZORSmartPointer<KAM::IKAMObjectInterface>>;
 
     // A new tie that owns a new Object(tie, manager, record, mode, attachProxy), held by the
     // answered value alone; a process type, whose objects are always attached, is made as
@@ -242,17 +243,15 @@ class TestObjectTie final : public AbsentCreators,
     QUORVEL_TEST_TIE_FORWARD(Manager, getObjectManager, (), ())
     QUORVEL_TEST_TIE_FORWARD(void, setTraceLevel, (ZORInt64 level), (level))
     QUORVEL_TEST_TIE_FORWARD(ZORInt64, getTraceLevel, (), ())
-    QUORVEL_TEST_TIE_ABSENT(ZORSmartPointer<IKAMObjectInterface>, getParent, ())
-    QUORVEL_TEST_TIE_ABSENT(ZORInt32, getLinkCount, ())
-    QUORVEL_TEST_TIE_ABSENT(ZORSequence<ZORSmartPointer<IKAMObjectInterface>>, getRelatedObjects,
-                            ())
-    QUORVEL_TEST_TIE_ABSENT(ZORSequence<ZORSmartPointer<IKAMObjectInterface>>,
-                            getRelatedObjectsOfType, (const ZORUString&))
-    QUORVEL_TEST_TIE_ABSENT(ZORSequence<ZORSmartPointer<IKAMObjectInterface>>,
-                            getRelatedObjectsOfKind, (ZORUInt32))
-    QUORVEL_TEST_TIE_ABSENT(ZORUInt64, getLinkAt, (ZORUInt32))
-    QUORVEL_TEST_TIE_ABSENT(ZORSmartPointer<IKAMObjectInterface>, findChild,
-                            (ZORUInt32, const ZORUString&))
+    QUORVEL_TEST_TIE_FORWARD(ZORSmartPointer<IKAMObjectInterface>, getParent, (), ())
+    QUORVEL_TEST_TIE_FORWARD(ZORInt32, getLinkCount, (), ())
+    QUORVEL_TEST_TIE_FORWARD(Objects, getRelatedObjects, (), ())
+    QUORVEL_TEST_TIE_FORWARD(Objects, getRelatedObjectsOfType, (const ZORUString& typeName),
+                             (typeName))
+    QUORVEL_TEST_TIE_FORWARD(Objects, getRelatedObjectsOfKind, (ZORUInt32 kind), (kind))
+    QUORVEL_TEST_TIE_FORWARD(ZORUInt64, getLinkAt, (ZORUInt32 index), (index))
+    QUORVEL_TEST_TIE_FORWARD(ZORSmartPointer<IKAMObjectInterface>, findChild,
+                             (ZORUInt32 kind, const ZORUString& name), (kind, name))
     QUORVEL_TEST_TIE_FORWARD(ZORSmartPointer<KAM::IKAMModelInterface>, getModel, (), ())
     QUORVEL_TEST_TIE_FORWARD(ZORUString, getModelPath, (), ())
     QUORVEL_TEST_TIE_FORWARD(ZORUInt32, getTypeID, (), ())
@@ -265,7 +264,9 @@ class TestObjectTie final : public AbsentCreators,
                              (names, values))
     QUORVEL_TEST_TIE_FORWARD(bool, isInTrashBin, (), ())
     QUORVEL_TEST_TIE_FORWARD(void, setInTrashBin, (bool inTrashBin), (inTrashBin))
-    QUORVEL_TEST_TIE_ABSENT(void, deleteObject, (const ZORSmartPointer<IKAMObjectInterface>&, bool))
+    QUORVEL_TEST_TIE_FORWARD(void, deleteObject,
+                             (const ZORSmartPointer<IKAMObjectInterface>& object, bool safeMode),
+                             (object, safeMode))
     QUORVEL_TEST_TIE_ABSENT(void, saveExtensionData, (std::string, const ZORAny_19_0&))
     QUORVEL_TEST_TIE_ABSENT(ZORAny_19_0, getExtensionData, (std::string))
     QUORVEL_TEST_TIE_ABSENT(ZORTypeCode_19_0, getExtensionDataTypeCode, (std::string))
@@ -275,15 +276,15 @@ class TestObjectTie final : public AbsentCreators,
     QUORVEL_TEST_TIE_ABSENT(void, removeChangeEntries, (ZORUInt64, ZORUInt64))
     QUORVEL_TEST_TIE_ABSENT(void, addChangeEntry,
                             (const ZORSmartPointer<KAM::IKAMChangeEntryInterface>&))
-    QUORVEL_TEST_TIE_ABSENT(void, receiveNotification,
-                            (const KAM::PersistentRecord&, ZORUInt64, bool))
+    QUORVEL_TEST_TIE_FORWARD(void, receiveNotification,
+                             (const KAM::PersistentRecord& source, ZORUInt64 value, bool flag),
+                             (source, value, flag))
     QUORVEL_TEST_TIE_ABSENT(void, cleanupBacklinks, ())
     QUORVEL_TEST_TIE_ABSENT(void, reservedB, ())
     QUORVEL_TEST_TIE_ABSENT(void, reservedC, ())
-    QUORVEL_TEST_TIE_ABSENT(void, notifyChildren, ())
-    QUORVEL_TEST_TIE_ABSENT(void, notifyChildrenWithFlag, ())
-    QUORVEL_TEST_TIE_ABSENT(ZORSequence<ZORSmartPointer<IKAMObjectInterface>>, getChildrenOfType,
-                            (const ZORUString&))
+    QUORVEL_TEST_TIE_FORWARD(void, notifyChildren, (), ())
+    QUORVEL_TEST_TIE_FORWARD(void, notifyChildrenWithFlag, (), ())
+    QUORVEL_TEST_TIE_FORWARD(Objects, getChildrenOfType, (const ZORUString& typeName), (typeName))
     QUORVEL_TEST_TIE_FORWARD(void, setTimeStamp, (ZORUInt64 stamp), (stamp))
     QUORVEL_TEST_TIE_FORWARD(ZORResult_19_0, performAction,
                              (std::string action, const ZORSequence<ZORAny_19_0>& arguments,
@@ -295,15 +296,18 @@ class TestObjectTie final : public AbsentCreators,
     QUORVEL_TEST_TIE_FORWARD(ZORUInt64, getTimeStamp, (), ())
     QUORVEL_TEST_TIE_FORWARD(bool, isWorkingSetObject, (), ())
     QUORVEL_TEST_TIE_ABSENT(void, reservedD, ())
-    QUORVEL_TEST_TIE_ABSENT(void, setLinkKeyFlag,
-                            (const ZORSmartPointer<IKAMObjectInterface>&, ZORUInt64))
-    QUORVEL_TEST_TIE_ABSENT(void, clearLinkKeyFlag,
-                            (const ZORSmartPointer<IKAMObjectInterface>&, ZORUInt64))
+    QUORVEL_TEST_TIE_FORWARD(void, setLinkKeyFlag,
+                             (const ZORSmartPointer<IKAMObjectInterface>& other, ZORUInt64 key),
+                             (other, key))
+    QUORVEL_TEST_TIE_FORWARD(void, clearLinkKeyFlag,
+                             (const ZORSmartPointer<IKAMObjectInterface>& other, ZORUInt64 key),
+                             (other, key))
     QUORVEL_TEST_TIE_FORWARD(bool, isValidIndex, (ZORInt32 value), (value))
-    QUORVEL_TEST_TIE_ABSENT(void, notifyRelatedObjects, ())
-    QUORVEL_TEST_TIE_ABSENT(ZORSequence<ZORSmartPointer<IKAMObjectInterface>>, getAllChildrenOfType,
-                            (const ZORUString&))
-    QUORVEL_TEST_TIE_ABSENT(void, reParent, (const ZORSmartPointer<IKAMObjectInterface>&))
+    QUORVEL_TEST_TIE_FORWARD(void, notifyRelatedObjects, (), ())
+    QUORVEL_TEST_TIE_FORWARD(Objects, getAllChildrenOfType, (const ZORUString& typeName),
+                             (typeName))
+    QUORVEL_TEST_TIE_FORWARD(void, reParent,
+                             (const ZORSmartPointer<IKAMObjectInterface>& newParent), (newParent))
 
     KAM::KAMDynamicObject& implementation() { return *m_object; }
     // The mode the object was made with.
