@@ -5,7 +5,6 @@
 
 #include "core/Errors.h"
 #include "core/KAMObject.h"
-#include "core/LinkedRecords.h"
 #include "core/Narrow.h"
 // Last: every unit registers the common exception types.
 #include "binding/ExceptionRegistration.h"
@@ -40,9 +39,29 @@ constexpr const char16_t* kSafeModeParts[] = {u"Safe Mode: The object ",
                                               u" cannot be deleted. It has other references"};
 constexpr const char16_t* kNoChildrenParts[] = {u"Objects of type: ", u" do not have children"};
 
-ZORUString text(const char* operation) {
-    return ZORUString::fromUTF8(operation);
-}
+// A record's children or related list as the persistence framework answers it: the records
+// and, at the same positions, one link value each.
+struct LinkedRecords {
+    PersistentObjectSequence records;
+    ZORSequence<ZORUInt64> values;
+
+    // What (record.*list)(records, values) answers; "nothing to list" is an empty list, any
+    // other failure raises.
+    template <class List>
+    static LinkedRecords of(IPersistentObjectInterface& record, List list) {
+        LinkedRecords linked;
+        const ZORResult_19_0 result = (record.*list)(linked.records, linked.values);
+        if (result.getCode() != PersistenceFW::CAEData::kNothingToList) checkResult(result);
+        return linked;
+    }
+    // A walk that reads the values needs one per record: otherwise it raises, naming the
+    // operation, before it has used either list.
+    void requirePairs(const char* operation) const {
+        if (records.length() != values.length())
+            throwUserError(ZORUString::fromUTF8(operation) +
+                           u"(): The persistence framework answered lists of different lengths");
+    }
+};
 
 // The record's scoped lock, held as long as the answer lives.
 ZORSmartPointer<IScopedLockInterface> lockOf(const PersistentRecord& record) {
@@ -53,19 +72,9 @@ ZORSmartPointer<IScopedLockInterface> lockOf(const PersistentRecord& record) {
 
 }  // namespace
 
-void LinkedRecords::accept(const ZORResult_19_0& result) {
-    if (result.getCode() != PersistenceFW::CAEData::kNothingToList) checkResult(result);
-}
-
-void LinkedRecords::requirePairs(const char* operation) const {
-    if (records.length() != values.length())
-        throwUserError(text(operation) +
-                       u"(): The persistence framework answered lists of different lengths");
-}
-
 const ObjectRef& KAMObject::requireOther(const char* operation, const ObjectRef& other) {
     if (!other)
-        throwUserError(text(operation) +
+        throwUserError(ZORUString::fromUTF8(operation) +
                        u"(): Invalid Input! A reference to another object is null");
     return other;
 }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "component/ComponentFixture.h"
-#include "core/LinkedRecords.h"
 #include "platform/host/StandInObject.h"
+#include "support/ForwardingRecord.h"
 #include "support/RecordingObject.h"
 
 using namespace ZOR;
@@ -251,14 +251,45 @@ TEST_F(HierarchyTest, NotificationsReachChildrenAndFlaggedLinksUnderTheRecordsLo
     EXPECT_EQ(RecordingObject::of(asked).parentLockedWhenAsked, std::vector<bool>{false});
 }
 
-TEST(LinkedRecords, AWalkOverValuesWantsOneValuePerRecord) {
-    LinkedRecords linked;
-    linked.values.append(5);
-    EXPECT_EQ(raisedText([&] { linked.requirePairs("KAMObject::notifyRelatedObjects"); }),
-              "KAMObject::notifyRelatedObjects(): The persistence framework answered lists of "
-              "different lengths");
-    linked.values.clear();
-    EXPECT_TRUE(raisedText([&] { linked.requirePairs("KAMObject::notifyChildren"); }).empty());
+// A framework that answers one link value too many: the notifications raise before anyone
+// hears of them; the children walks, which read no values, still answer.
+TEST_F(HierarchyTest, ListsOfDifferentLengthsStopANotificationBeforeAnyoneIsTold) {
+    struct Uneven : ForwardingRecord {
+        using ForwardingRecord::ForwardingRecord;
+        ZORResult_19_0 getChildren(Sequence& children, ZORSequence<ZORUInt64>& values) override {
+            return padded(behind()->getChildren(children, values), values);
+        }
+        ZORResult_19_0 getRelatedList(Sequence& related, ZORSequence<ZORUInt64>& keys) override {
+            return padded(behind()->getRelatedList(related, keys), keys);
+        }
+        static ZORResult_19_0 padded(ZORResult_19_0 result, ZORSequence<ZORUInt64>& values) {
+            values.append(0x80000000ULL);
+            return result;
+        }
+    };
+    const DynamicRecord behind = pfw.record(u"Box", u"Process::AssembleProcess", true);
+    const AssembleRef box = manager->wrapAssembleProcess(ForwardingRecord::make<Uneven>(behind));
+    const ObjectRef child = RecordingObject::create(u"Child", Container(behind));
+    link(box, child, 0x80000001ULL);
+
+    const struct {
+        std::function<void()> notify;
+        const char* text;
+    } cases[] = {
+        {[&] { box->notifyChildren(); },
+         "KAMObject::notifyChildren(): The persistence framework answered lists of different "
+         "lengths"},
+        {[&] { box->notifyChildrenWithFlag(); },
+         "KAMObject::notifyChildrenWithFlag(): The persistence framework answered lists of "
+         "different lengths"},
+        {[&] { box->notifyRelatedObjects(); },
+         "KAMObject::notifyRelatedObjects(): The persistence framework answered lists of "
+         "different lengths"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(raisedText(c.notify), c.text);
+    EXPECT_TRUE(RecordingObject::of(child).notices.empty());
+    EXPECT_FALSE(Pfw::lockHeld(behind));
+    EXPECT_EQ(names(box->getChildrenOfType({})), std::vector<std::string>{"Child"});
 }
 
 // Each row fails several checks at once: the first in order raises, and the object stays
