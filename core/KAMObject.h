@@ -30,6 +30,7 @@
 #include <utility>
 
 #include "core/RecordTypes.h"
+#include "core/TraceLevel.h"
 
 namespace ZOR::KAM {
 
@@ -248,7 +249,7 @@ class KAMObject {
     ZORSmartPointer<IKAMObjectManagerInterface> m_manager;
     PersistentRecord m_record;
     DynamicRecord m_dynamicRecord;  // filled by KAMDynamicObject
-    ZORInt64 m_traceLevel = 0;
+    TraceLevel m_traceLevel;
     std::unique_ptr<ChangeEntryList> m_changeEntries;
     bool m_inTrashBin = false;
 

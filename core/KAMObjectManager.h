@@ -25,6 +25,7 @@
 
 #include "core/ByteSpinLock.h"
 #include "core/RecordTypes.h"
+#include "core/TraceLevel.h"
 
 namespace ZOR::KAM {
 
@@ -138,7 +139,7 @@ class KAMObjectManager {
     ZORIQuorvelServiceAccess* const m_owner;  // not counted: the manager tie owns this manager
     ZORSmartPointer<IKAMObjectFactoryInterface> m_objectFactory;
     ZORSmartPointer<IKAMProxyCacheInterface> m_proxyCache;
-    ZORInt64 m_traceLevel = 0;
+    TraceLevel m_traceLevel;
     bool m_proxyCacheEnabled = false;
 
     // One entry of the extension-factory registry. Every UUID of a registration shares its

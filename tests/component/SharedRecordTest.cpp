@@ -1,10 +1,15 @@
 // Host threads that meet on one record, through the real managers and ties: makings that fail
 // while other threads reach the tie they attached, one live object per record however the
-// threads open and wrap it, and the memory of many create-open-release cycles coming back.
+// threads open and wrap it, the managers' trace level written while they create, and the
+// memory of many create-open-release cycles coming back.
 // Each test runs a bounded number of rounds; the sanitizer presets run them too.
 #include <ZOR/KAM/IKAMProxyCacheInterface.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
+#include <iostream>
 #include <mutex>
 #include <set>
 #include <string>
@@ -199,6 +204,54 @@ TEST_F(SharedRecordTest, ThreadsThatOpenAndWrapOneRecordShareOneLiveObject) {
         EXPECT_TRUE(attachedTo(record).isEmpty()) << c.what;
         EXPECT_TRUE(cached(record).isEmpty()) << c.what;
     }
+}
+
+// Standard output goes nowhere while it lives: the trace lines of many threads.
+class QuietOutput {
+  public:
+    QuietOutput() {
+        std::cout.flush();
+        std::fflush(stdout);
+        m_saved = ::dup(STDOUT_FILENO);
+        const int nowhere = ::open("/dev/null", O_WRONLY);
+        ::dup2(nowhere, STDOUT_FILENO);
+        ::close(nowhere);
+    }
+    ~QuietOutput() {
+        std::cout.flush();
+        std::fflush(stdout);
+        ::dup2(m_saved, STDOUT_FILENO);
+        ::close(m_saved);
+    }
+    QuietOutput(const QuietOutput&) = delete;
+    QuietOutput& operator=(const QuietOutput&) = delete;
+
+  private:
+    int m_saved = -1;
+};
+
+TEST_F(SharedRecordTest, TheTraceLevelChangesWhileOtherThreadsCreate) {
+    Unexpected unexpected;
+    std::atomic<int> traced{0};
+    {
+        const QuietOutput quiet;
+        onThreads(
+            3, 500,
+            [&](int, int) {
+                try {
+                    const AssembleRef object = create(u"Wing");
+                    // An object copies the level its manager had when it was made.
+                    if (object->getTraceLevel() != 0) traced.fetch_add(1);
+                    object->setTraceLevel(0);
+                } catch (const ZORException_19& e) {
+                    unexpected.note(e.what());
+                }
+            },
+            [&](int round) { manager->setTraceLevel(round % 2 == 0 ? 3 : 0); });
+        manager->setTraceLevel(0);
+    }
+    EXPECT_EQ(unexpected.seen(), std::set<std::string>{});
+    EXPECT_GT(traced.load(), 0) << "no object was made while the manager traced";
 }
 
 TEST_F(SharedRecordTest, TheMemoryOfCreateOpenReleaseCyclesComesBack) {
