@@ -6,6 +6,7 @@
 #pragma once
 
 #include <ZOR/KAM/KAMPlainInterfaces.h>
+#include <ZOR/PersistenceFW/CAEData/IBlobInterface.h>
 
 #include "core/AttributeAccess.h"
 #include "core/KAMObject.h"
@@ -154,6 +155,35 @@ class KAMDynamicObject : public KAMObject {
     void setVariableArrayAttribute(const ZORUString& name, const ZORAny_19_0& value);
     ZORAny_19_0 getVariableArrayAttribute(const ZORUString& name);
 
+    // External blobs (Blobs.cpp): a file attached to a reference attribute, a list of files
+    // to a reference-array attribute, or one more file appended to such a list, each as a
+    // blob of the host container named by the caller or after the object and the attribute
+    // ("<object>_<attribute>_Blob", "..._Blob_<n>"). A blob of the same name is reused when
+    // it names the same file and replaced otherwise; an empty file name clears. Every file is
+    // checked before anything changes. No set flag, no backlink.
+    void setExternalBlobAttribute(const ZORUString& name, const ZORUString& blobName,
+                                  const ZORUString& fileName);
+    void setExternalBlobArrayAttribute(const ZORUString& name,
+                                       const ZORSequence<ZORUString>& blobNames,
+                                       const ZORSequence<ZORUString>& fileNames);
+    void addToExternalBlobArrayAttribute(const ZORUString& name, const ZORUString& blobName,
+                                         const ZORUString& fileName);
+    void setExternalBlobAttribute(const ZORUString& name, const ZORUString& fileName);
+    void setExternalBlobArrayAttribute(const ZORUString& name,
+                                       const ZORSequence<ZORUString>& fileNames);
+    void addToExternalBlobArrayAttribute(const ZORUString& name, const ZORUString& fileName);
+
+    // The container that hosts the object's blobs: its own record when that is a container
+    // (a failed inquiry counts as not), else the container that holds the record.
+    Container getHostContainer();
+    // The blob of that name for that file, reused or new (the file checked first).
+    ZORSmartPointer<CAE::IBlobInterface> createExternalBlob(const ZORUString& blobName,
+                                                            const ZORUString& fileName,
+                                                            const Container& host);
+    // The blobs of a reference-array attribute, in order, empty elements kept.
+    void getBlobListAttribute(const ZORUString& name,
+                              ZORSequence<ZORSmartPointer<CAE::IBlobInterface>>& blobs);
+
     // Every object whose data are attributes of a dynamic record is a dynamic object.
     bool isDynamicObject() const {
         return true;
@@ -169,6 +199,8 @@ class KAMDynamicObject : public KAMObject {
   private:
     // The name under which the record keeps the attribute `name`.
     const ZORUString& storedName(const ZORUString& name);
+    // The record's name for blob names; a failed read raises.
+    ZORUString nameForBlobs();
 
     // What the attribute operations ask of this object: its type name only for a trace
     // line, and the object-model objects over records through the manager's factory.

@@ -17,12 +17,16 @@ class CallHooks {
   public:
     // `operation` names the operation ("getChildren"); `instanceId` is the getInstanceID of
     // the service it runs on. A failed result makes the operation answer it at once, where
-    // the operation answers results; operations that answer plain values only report.
+    // the operation answers results; operations that answer plain values only report. A
+    // persistence operation told kSucceedWithoutRunning answers success at once and leaves
+    // its outputs as they were (a creation then answers success and no object).
     virtual ZORResult_19_0 onCall(std::string_view operation, ZORInt64 instanceId) = 0;
 
   protected:
     ~CallHooks() = default;
 };
+
+inline constexpr ZORInt32 kSucceedWithoutRunning = 0x5EED0000;
 
 extern std::atomic<CallHooks*> g_callHooks;
 

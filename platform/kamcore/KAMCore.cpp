@@ -144,6 +144,21 @@ std::vector<TraceLine> KAMCoreService::traceLines() const {
     return m_traceLines;
 }
 
+std::vector<PathCall> KAMCoreService::pathCalls() const {
+    std::lock_guard lock(m_pathMutex);
+    return m_pathCalls;
+}
+
+void KAMCoreService::clearPathCalls() {
+    std::lock_guard lock(m_pathMutex);
+    m_pathCalls.clear();
+}
+
+void KAMCoreService::notePath(const char* operation, const ZORUString& path) {
+    std::lock_guard lock(m_pathMutex);
+    m_pathCalls.push_back({operation, path});
+}
+
 std::vector<Submission> KAMCoreService::submissions() const {
     std::lock_guard lock(m_dependencyMutex);
     return m_submissions;
@@ -532,26 +547,31 @@ ZORUInt32 KAMCoreService::getTypeID(const ZORUString& typeName) {
 
 ZORResult_19_0 KAMCoreService::fileExists(const ZORUString& path, bool& exists) {
     if (ZORResult_19_0 r = reportCall("fileExists", m_instanceId); !r.isOk()) return r;
+    notePath("fileExists", path);
     return Paths::fileExists(path, exists);
 }
 
 ZORResult_19_0 KAMCoreService::getFileSize(const ZORUString& path, ZORUInt64& size) {
     if (ZORResult_19_0 r = reportCall("getFileSize", m_instanceId); !r.isOk()) return r;
+    notePath("getFileSize", path);
     return Paths::getFileSize(path, size);
 }
 
 bool KAMCoreService::isAbsolutePath(const ZORUString& path) {
     report("isAbsolutePath");
+    notePath("isAbsolutePath", path);
     return Paths::isAbsolutePath(path);
 }
 
 ZORUString KAMCoreService::convertPath(const ZORUString& path) {
     report("convertPath");
+    notePath("convertPath", path);
     return Paths::convertPath(path);
 }
 
 ZORUString KAMCoreService::normalizePath(const ZORUString& path) {
     report("normalizePath");
+    notePath("normalizePath", path);
     return Paths::normalizePath(path);
 }
 

@@ -69,6 +69,13 @@ struct TraceLine {
     ZORUString text;
 };
 
+// A path as it reached the path or file utilities: "isAbsolutePath", "convertPath",
+// "normalizePath", "fileExists" or "getFileSize", and the text given.
+struct PathCall {
+    std::string operation;
+    ZORUString path;
+};
+
 struct Submission {
     ZORUUID guid;
     bool first;
@@ -179,6 +186,9 @@ class KAMCoreService final : public KAM::IKAMObjectFactoryInterface,
     // How often setState was told each outcome (0, 1, 2; anything else counts under 3).
     int proxyLookupOutcomes(ZORInt32 state) const;
     std::vector<TraceLine> traceLines() const;
+    // Every text the path and file utilities were given, in order.
+    std::vector<PathCall> pathCalls() const;
+    void clearPathCalls();
     std::vector<Submission> submissions() const;
     std::vector<Query> queries() const;
     int objectCreatedNotices() const;
@@ -201,6 +211,7 @@ class KAMCoreService final : public KAM::IKAMObjectFactoryInterface,
     void link(const ZORUUID& object, const ZORUUID& target);
     void unlink(const ZORUUID& object, const ZORUUID& target);
     void changed();
+    void notePath(const char* operation, const ZORUString& path);
     // A setting or count of the dependency manager, read or written under its lock.
     template <class T>
     T load(const T& field) const {
@@ -234,6 +245,9 @@ class KAMCoreService final : public KAM::IKAMObjectFactoryInterface,
     std::unordered_map<ZORUUID, ZORWeakReference, GuidHash> m_cache;
     std::size_t m_sweepAt = 64;  // the entry count at which ended entries are next dropped
     int m_outcomes[4] = {};
+
+    mutable std::mutex m_pathMutex;
+    std::vector<PathCall> m_pathCalls;
 
     mutable std::mutex m_dependencyMutex;
     std::map<ZORUUID, std::set<ZORUUID>> m_dependencies;  // object -> what it depends on

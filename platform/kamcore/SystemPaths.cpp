@@ -1,5 +1,8 @@
 #include "SystemPaths.h"
 
+#include <unicode/utf16.h>
+
+#include <cerrno>
 #include <string>
 #include <system_error>
 
@@ -20,6 +23,27 @@ std::string utf8(const ZORUString& text) {
 // A network path starts with exactly two separators; three or more are the root.
 bool isNetworkPath(const ZORUString& converted) {
     return converted.startsWith(kNetworkRoot) && (converted.length() == 2 || converted[2] != u'/');
+}
+
+// A name that holds U+0000 or an unpaired surrogate has no file-system form of its own: the
+// conversion to bytes would cut it at the U+0000 or turn the surrogate into another
+// character, and so ask about another file.
+bool hasFileSystemForm(const ZORUString& path) {
+    const int32_t length = path.length();
+    for (int32_t i = 0; i < length; ++i) {
+        const UChar unit = path.charAt(i);
+        if (unit == 0 || U16_IS_TRAIL(unit)) return false;
+        if (U16_IS_LEAD(unit)) {
+            if (i + 1 == length || !U16_IS_TRAIL(path.charAt(i + 1))) return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
+ZORResult_19_0 refusedName(const char* operation, const ZORUString& path) {
+    return ZORResult_19_0(EINVAL, std::string(operation) + ": \"" + utf8(path) +
+                                      "\": the name holds U+0000 or an unpaired surrogate");
 }
 
 ZORResult_19_0 failure(const char* operation, const ZORUString& path, const std::error_code& ec) {
@@ -59,6 +83,8 @@ std::filesystem::path toFileSystemPath(const ZORUString& path) {
 }
 
 ZORResult_19_0 fileExists(const ZORUString& path, bool& exists) {
+    exists = false;
+    if (!hasFileSystemForm(path)) return refusedName("fileExists", path);
     std::error_code ec;
     exists = std::filesystem::exists(toFileSystemPath(path), ec);
     if (ec) {
@@ -69,6 +95,8 @@ ZORResult_19_0 fileExists(const ZORUString& path, bool& exists) {
 }
 
 ZORResult_19_0 getFileSize(const ZORUString& path, ZORUInt64& size) {
+    size = 0;
+    if (!hasFileSystemForm(path)) return refusedName("getFileSize", path);
     std::error_code ec;
     const std::uintmax_t n = std::filesystem::file_size(toFileSystemPath(path), ec);
     size = 0;

@@ -291,7 +291,7 @@ class Record final : public CAE::IDynamicPersistentObjectInterface,
     template <class Body>
     ZORResult_19_0 run(std::string_view operation, Body&& body) {
         if (ZORResult_19_0 hooked = Host::reportCall(operation, m_instanceId); !hooked.isOk())
-            return hooked;
+            return hooked.getCode() == Host::kSucceedWithoutRunning ? ZORResult_19_0() : hooked;
         return body();
     }
 

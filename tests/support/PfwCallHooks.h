@@ -30,6 +30,12 @@ class HostCallRecorder final : public Host::CallHooks {
     // have run; every such call when `times` is negative. Rules made later are asked first.
     void fail(std::string operation, ZORResult_19_0 result, ZORInt64 instanceId = kAnyService,
               int times = -1, int after = 0);
+    // The next `times` calls of a persistence operation answer success without running.
+    void succeedWithoutRunning(std::string operation, ZORInt64 instanceId = kAnyService,
+                               int times = -1) {
+        fail(std::move(operation), ZORResult_19_0(Host::kSucceedWithoutRunning, "not run"),
+             instanceId, times);
+    }
     void clearFailures();
 
     std::vector<Call> calls() const;

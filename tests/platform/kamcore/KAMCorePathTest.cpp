@@ -110,4 +110,37 @@ TEST_F(PathUtilities, MissingFilesAndDirectories) {
     EXPECT_FALSE(files->getFileSize(u(dir.string()), size).isOk()) << "a directory has no size";
 }
 
+// Such names would reach the file system as another name: cut at the U+0000, or with the
+// surrogate turned into U+FFFD. Each file below exists under that other name.
+TEST_F(PathUtilities, NamesWithoutAFileSystemFormAreRefused) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("kamcore-names-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "cut") << "x";
+    std::ofstream(dir / "a\xEF\xBF\xBD") << "x";  // "a" and U+FFFD
+    const ZORUString base = u(dir.string() + "/");
+    const ZORUString refused[] = {
+        base + ZORUString(u"cut") + ZORUString(UChar(0)) + ZORUString(u"more"),
+        base + ZORUString(u"a") + ZORUString(UChar(0xD800)),
+        base + ZORUString(u"a") + ZORUString(UChar(0xDC00)),
+        base + ZORUString(UChar(0xDC00)) + ZORUString(UChar(0xD800)) + ZORUString(u"a"),
+    };
+    for (const ZORUString& name : refused) {
+        SCOPED_TRACE(utf8(name));
+        bool exists = true;
+        ZORUInt64 size = 9;
+        EXPECT_FALSE(files->fileExists(name, exists).isOk());
+        EXPECT_FALSE(exists);
+        EXPECT_FALSE(files->getFileSize(name, size).isOk());
+        EXPECT_EQ(size, 0u);
+    }
+    // A surrogate pair is a character like any other.
+    bool exists = true;
+    EXPECT_TRUE(files->fileExists(base + ZORUString(u"\U0001F600"), exists).isOk());
+    EXPECT_FALSE(exists);
+    EXPECT_TRUE(files->fileExists(base + ZORUString(u"cut"), exists).isOk());
+    EXPECT_TRUE(exists);
+    fs::remove_all(dir);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 // File utilities of the host system. Names are taken in the forms the path utilities
-// convert, and converted the same way before they reach the file system.
+// convert, and converted the same way before they reach the file system. A name that holds
+// U+0000 or an unpaired surrogate has no file-system form and is refused with a failed
+// result.
 #pragma once
 
 #include <ZOR/ZORIServiceInterface.h>
