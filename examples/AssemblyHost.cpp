@@ -72,7 +72,7 @@ void describeAssembly(const ZORSmartPointer<IKAMObjectServiceInterface>& objectS
     std::vector<ZORInt32> offsets, lengths;
     std::vector<ZORReal64> factors;
     for (const LoadCase& load : kLoads) {
-        events.append(Host::StandInLoadEvent::create(load.event, host.model));
+        events.append(Host::StandIn<IKAMLoadEventInterface>::create(load.event, host.model));
         offsets.push_back(partNames.length());
         lengths.push_back(ZORUString(load.partName).length());
         partNames += load.partName;

@@ -17,95 +17,126 @@ namespace {
 
 using PersistentRecord = ZORSmartPointer<IPersistentObjectInterface>;
 
-[[noreturn]] void unoffered(const char* operation) {
-    raise(std::string("StandInLoadEvent::") + operation +
-          " - the host's stand-in load event does not offer this operation");
-}
+// The names of one kind of stand-in.
+template <class I>
+struct StandInNames;
+#define QUORVEL_HOST_STAND_IN(I, NS, NAME)                               \
+    template <>                                                          \
+    struct StandInNames<I> {                                             \
+        static constexpr const char* shortName = #NAME;                  \
+        static constexpr const char16_t* typeText = u"" #NS "::" #NAME;  \
+        static constexpr const char16_t* recordType = u"" #NS "." #NAME; \
+    };
+#include "StandIns.def"
+#undef QUORVEL_HOST_STAND_IN
 
 }  // namespace
 
-ZORSmartPointer<IKAMLoadEventInterface> StandInLoadEvent::create(
+template <class I>
+ZORSmartPointer<I> StandIn<I>::create(
     const ZORUString& name,
     const ZORSmartPointer<PersistenceFW::CAEData::IContainerInterface>& container) {
     Record record;
     raiseIfFailed(container->createDynamicPersistentObject(
-        {name, u"Loads.LoadEvent", u"Loads::LoadEvent"}, record));
-    const ZORIService made((new StandInLoadEvent(record))->self());
+        {name, StandInNames<I>::recordType, StandInNames<I>::typeText}, record));
+    const ZORIService made((new StandIn(record))->self());
     raiseIfFailed(record->setKAMProxy(made));
-    return ZORSmartPointer<IKAMLoadEventInterface>(made);
+    return ZORSmartPointer<I>(made);
 }
 
-StandInLoadEvent::StandInLoadEvent(const Record& record)
+template <class I>
+StandIn<I>::StandIn(const Record& record)
     : m_record(record), m_instanceId(newInstanceId()), m_count(self()) {}
 
-void StandInLoadEvent::destroy() {
+template <class I>
+void StandIn<I>::destroy() {
     delete this;
 }
 
-void StandInLoadEvent::addReference() {
+template <class I>
+void StandIn<I>::addReference() {
     m_count.addReference();
 }
 
-void StandInLoadEvent::releaseReference(void** released) {
+template <class I>
+void StandIn<I>::releaseReference(void** released) {
     *released = m_count.releaseReference() ? static_cast<ReleasedObject*>(this) : nullptr;
 }
 
-ZORInt32 StandInLoadEvent::getInterface(const ZORUUID& iid, void** out) {
-    using Views = ViewList<IKAMObjectInterface, IKAMDependenciesInterface, IKAMLoadEventInterface,
+template <class I>
+ZORInt32 StandIn<I>::getInterface(const ZORUUID& iid, void** out) {
+    using Views = ViewList<IKAMObjectInterface, IKAMDependenciesInterface, I,
                            ZORIWeakReferenceSupportInterface>;
     return Views::find(this, iid, out) ? 0 : 1;
 }
 
-std::string StandInLoadEvent::getServiceName() {
-    return "ZOR.Host:LoadEvent";
+template <class I>
+std::string StandIn<I>::getServiceName() {
+    return std::string("ZOR.Host:") + StandInNames<I>::shortName;
 }
 
-ZORInt64 StandInLoadEvent::getInstanceID() {
+template <class I>
+ZORInt64 StandIn<I>::getInstanceID() {
     return m_instanceId;
 }
 
-ZORWeakControlBlock* StandInLoadEvent::getWeakControlBlock() {
+template <class I>
+ZORWeakControlBlock* StandIn<I>::getWeakControlBlock() {
     return m_count.shareControlBlock();
 }
 
-ZORUString StandInLoadEvent::getName() {
+template <class I>
+ZORUString StandIn<I>::getName() {
     return read(&IPersistentObjectInterface::getName);
 }
 
-ZORUString StandInLoadEvent::getTypeName() {
-    return u"Loads::LoadEvent";
+template <class I>
+ZORUString StandIn<I>::getTypeName() {
+    return StandInNames<I>::typeText;
 }
 
-ZORUUID StandInLoadEvent::getGUID() {
+template <class I>
+ZORUUID StandIn<I>::getGUID() {
     return read(&IPersistentObjectInterface::getGUID);
 }
 
-ZORUString StandInLoadEvent::getInterfaceName() {
-    return u"ZOR.KAM.IKAMLoadEvent";
+template <class I>
+ZORUString StandIn<I>::getInterfaceName() {
+    return ZORUString::fromUTF8(std::string(InterfaceIdentity<I>::name));
 }
 
-PersistentRecord StandInLoadEvent::getPFWObject() {
+template <class I>
+PersistentRecord StandIn<I>::getPFWObject() {
     return PersistentRecord(m_record);
 }
 
-PersistentRecord StandInLoadEvent::getPersistentObject() {
+template <class I>
+PersistentRecord StandIn<I>::getPersistentObject() {
     return getPFWObject();
 }
 
-bool StandInLoadEvent::isWorkingSetObject() {
+template <class I>
+bool StandIn<I>::isWorkingSetObject() {
     return read(&IPersistentObjectInterface::isWorkingSetObject);
 }
 
+template <class I>
 template <class T>
-T StandInLoadEvent::read(ZORResult_19_0 (IPersistentObjectInterface::*get)(T&)) const {
+T StandIn<I>::read(ZORResult_19_0 (IPersistentObjectInterface::*get)(T&)) const {
     return readOrRaise(m_record, get);
 }
 
-#define QUORVEL_HOST_UNOFFERED(R, name, params) \
-    R StandInLoadEvent::name params {           \
-        unoffered(#name);                       \
+#define QUORVEL_HOST_UNOFFERED(R, name, params)                                    \
+    template <class I>                                                             \
+    R StandIn<I>::name params {                                                    \
+        raise(std::string("StandIn<") + StandInNames<I>::shortName +               \
+              ">::" #name " - the host's stand-in does not offer this operation"); \
     }
 #include "StandInUnoffered.def"
 #undef QUORVEL_HOST_UNOFFERED
+
+#define QUORVEL_HOST_STAND_IN(I, NS, NAME) template class StandIn<I>;
+#include "StandIns.def"
+#undef QUORVEL_HOST_STAND_IN
 
 }  // namespace ZOR::Host

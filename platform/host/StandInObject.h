@@ -1,45 +1,50 @@
-// A stand-in for a load event: an object of another component's object model, as the host
-// makes them for the component's clients to refer to. It stands over a record of its own
-// (class "Loads::LoadEvent", made in the container it is given), is attached to that record
-// so that the core service finds it again from the record, and offers the object's view
-// with only its identity answered (name, type name, GUID, record, interface name) and what
-// walks over the model ask of every object (never in the trash bin, its record's working-set
-// answer, notifications ignored); every other operation of the object raises, naming itself.
-// It ends at its last release.
+// Stand-ins for the objects of another component's object model, as the host makes them for
+// the component's clients to refer to: one kind per element interface I (StandIns.def). A
+// stand-in stands over a record of its own (made in the container it is given), is attached
+// to that record so that the core service finds it again from the record, and offers the
+// object's view and I's with only its identity answered (name, type name, GUID, record,
+// interface name) and what walks over the model ask of every object (never in the trash bin,
+// its record's working-set answer, notifications ignored); every other operation of the
+// object raises, naming itself. It ends at its last release.
 #pragma once
 
 #include <ZOR/KAM/IKAMObjectInterface.h>
+#include <ZOR/KAM/KAMPlainInterfaces.h>
 #include <ZOR/PersistenceFW/CAEData/IContainerInterface.h>
 #include <ZOR/PersistenceFW/CAEData/IDynamicPersistentObjectInterface.h>
 #include <ZOR/ZORWeakReference.h>
 
+#include <string>
+
 namespace ZOR::Host {
 
-class StandInLoadEvent final : public KAM::IKAMObjectInterface,
-                               public KAM::IKAMLoadEventInterface,
-                               public ZORIWeakReferenceSupportInterface,
-                               private ReleasedObject {
+template <class I>
+class StandIn final : public KAM::IKAMObjectInterface,
+                      public I,
+                      public ZORIWeakReferenceSupportInterface,
+                      private ReleasedObject {
   public:
     using Record = ZORSmartPointer<PersistenceFW::CAEData::IDynamicPersistentObjectInterface>;
 
-    // A new load event named name in container, held by the answered reference alone. A
+    // A new stand-in named name in container, held by the answered reference alone. A
     // record the container refuses raises the framework's user exception with its text.
-    static ZORSmartPointer<KAM::IKAMLoadEventInterface> create(
+    static ZORSmartPointer<I> create(
         const ZORUString& name,
         const ZORSmartPointer<PersistenceFW::CAEData::IContainerInterface>& container);
 
     void addReference() override;
     void releaseReference(void** released) override;
     ZORInt32 getInterface(const ZORUUID& iid, void** out) override;
+    // "ZOR.Host:<name>"
     std::string getServiceName() override;
     ZORInt64 getInstanceID() override;
     ZORWeakControlBlock* getWeakControlBlock() override;
 
     ZORUString getName() override;
-    // "Loads::LoadEvent"
+    // "<namespace>::<name>"
     ZORUString getTypeName() override;
     ZORUUID getGUID() override;
-    // "ZOR.KAM.IKAMLoadEvent"
+    // I's published name
     ZORUString getInterfaceName() override;
     ZORSmartPointer<PersistenceFW::CAEData::IPersistentObjectInterface> getPFWObject() override;
     ZORSmartPointer<PersistenceFW::CAEData::IPersistentObjectInterface> getPersistentObject()
@@ -55,8 +60,8 @@ class StandInLoadEvent final : public KAM::IKAMObjectInterface,
 #undef QUORVEL_HOST_UNOFFERED
 
   private:
-    explicit StandInLoadEvent(const Record& record);
-    ~StandInLoadEvent() = default;
+    explicit StandIn(const Record& record);
+    ~StandIn() = default;
     void destroy() override;
     // A value of the record, read through the getter; a failed read raises its text.
     template <class T>
@@ -69,5 +74,9 @@ class StandInLoadEvent final : public KAM::IKAMObjectInterface,
     const ZORInt64 m_instanceId;
     ZORWeakReferenceTarget m_count;
 };
+
+#define QUORVEL_HOST_STAND_IN(I, NS, NAME) extern template class StandIn<KAM::I>;
+#include "StandIns.def"
+#undef QUORVEL_HOST_STAND_IN
 
 }  // namespace ZOR::Host

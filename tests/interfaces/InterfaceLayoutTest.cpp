@@ -2,7 +2,8 @@
 // slot, every interface one vtable pointer on its base, every identity its fixed UUID.
 //
 // Other components call these operations by position, so the expected order below is
-// written out independently of the headers.
+// written out independently of the headers. The process interfaces' own operations are
+// placed from their transcriptions, in tests/process (ProcessRowsTest).
 #include <ZOR/KAM/IKAMCoreObjectInterface.h>
 #include <ZOR/KAM/IKAMExtensionFactoryInterface.h>
 #include <ZOR/KAM/IKAMOBXProcessInterface.h>
@@ -148,19 +149,6 @@ const std::vector<Layout>& layouts() {
              OVERLOAD(D, addToExternalBlobArrayAttribute,
                       void(const ZORUString&, const ZORUString&)),
              OVERLOAD(D, dump, void()), OVERLOAD(D, dump, void(ZORUInt32))}),
-        layout<IKAMOBXProcessInterface, D>(
-            "IKAMOBXProcessInterface", 13,
-            {OP(IKAMOBXProcessInterface, setProgressBarIndex),
-             OP(IKAMOBXProcessInterface, getProgressBarIndex),
-             OP(IKAMOBXProcessInterface, isSetProgressBarIndex),
-             OP(IKAMOBXProcessInterface, unsetProgressBarIndex),
-             OP(IKAMOBXProcessInterface, setRunMe), OP(IKAMOBXProcessInterface, getRunMe),
-             OP(IKAMOBXProcessInterface, isSetRunMe), OP(IKAMOBXProcessInterface, unsetRunMe),
-             OP(IKAMOBXProcessInterface, setUnsharedSolutionContainer),
-             OP(IKAMOBXProcessInterface, getUnsharedSolutionContainer),
-             OP(IKAMOBXProcessInterface, isSetUnsharedSolutionContainer),
-             OP(IKAMOBXProcessInterface, unsetUnsharedSolutionContainer),
-             OP(IKAMOBXProcessInterface, createChangeEntry)}),
         layout<IKAMExtensionObjectManagerInterface, ZORIServiceInterface>(
             "IKAMExtensionObjectManagerInterface", 3,
             {OP(IKAMExtensionObjectManagerInterface, registerFactory),

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace ZOR::Test {
@@ -38,11 +39,11 @@ Slot slotCount() {
 }
 
 struct Op {
-    const char* name;
+    std::string name;
     Slot slot;
 };
-inline Op op(const char* name, Slot slot) {
-    return {name, slot};
+inline Op op(std::string name, Slot slot) {
+    return {std::move(name), slot};
 }
 #define OP(I, NAME) op(#NAME, slotOf(&I::NAME))
 // An overload, picked by its function type.

@@ -187,8 +187,8 @@ TEST_F(ComponentLibraryTest, AnAssemblyProcessIsCreatedSetAndReadBackThroughItsI
     EXPECT_TRUE(assembly->isSetPartName());
 
     ZORSequence<LoadEvent> events;
-    events.append(Host::StandInLoadEvent::create(u"Gravity", host.model));
-    events.append(Host::StandInLoadEvent::create(u"Pressure", host.model));
+    events.append(Host::StandIn<IKAMLoadEventInterface>::create(u"Gravity", host.model));
+    events.append(Host::StandIn<IKAMLoadEventInterface>::create(u"Pressure", host.model));
     assembly->setLoadEvents(events);
     assembly->setLoadScaleFactors(arrayOf<ZORReal64>({1.0, 2.5}));
     assembly->setLoadEventPartNames(u"SkinSpar");

@@ -319,6 +319,7 @@ QUORVEL_PROBE_OF(Int32Array)
 QUORVEL_PROBE_OF(Int64Array)
 QUORVEL_PROBE_OF(Real64Array)
 QUORVEL_PROBE_OF(SerializedResult)
+QUORVEL_PROBE_OF(PackedStringList)
 #undef QUORVEL_PROBE_OF
 template <class I>
 struct ProbeOf<KAM::Kind::ObjectReference<I>> : ObjectReferenceProbe<I> {};

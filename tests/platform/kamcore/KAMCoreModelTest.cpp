@@ -69,7 +69,7 @@ TEST_F(CoreOverModel, TheModelsObjectIsItsNameManager) {
 // notifications and raises, naming itself, for what it does not offer.
 TEST_F(CoreOverModel, TheModelsObjectAndAStandInAnswerWhatWalksAskOfEveryObject) {
     const ZORSmartPointer<IKAMLoadEventInterface> event =
-        Host::StandInLoadEvent::create(u"Gravity", root);
+        Host::StandIn<IKAMLoadEventInterface>::create(u"Gravity", root);
     const struct {
         const char* what;
         ZORSmartPointer<IKAMObjectInterface> object;
@@ -83,8 +83,7 @@ TEST_F(CoreOverModel, TheModelsObjectAndAStandInAnswerWhatWalksAskOfEveryObject)
          "ModelObject::getOID - the model's object does not offer this operation"},
         {"load event", ZORSmartPointer<IKAMObjectInterface>(event),
          ZORSmartPointer<IKAMObjectInterface>(event)->getPFWObject(), "Gravity", "Loads::LoadEvent",
-         "StandInLoadEvent::getOID - the host's stand-in load event does not offer this "
-         "operation"},
+         "StandIn<LoadEvent>::getOID - the host's stand-in does not offer this operation"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

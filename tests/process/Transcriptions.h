@@ -1,0 +1,170 @@
+// The process types as the tests read them, written out apart from the component's tables:
+// for each published interface, the interface it extends, the number of operations it adds,
+// and its transcription <Type>Rows.def, whose words are, in interface order:
+//
+//   ROW(Stem, Key, Kind, Flag, Basic or WithAddTo)
+//       an attribute under one key: set<Stem>, get<Stem>, isSet<Stem>, unset<Stem>, and
+//       addTo<Stem> after them for WithAddTo;
+//   PACKED(Stem, TextKey, OffsetsKey, LengthsKey, Flag, Basic or WithAddTo)
+//       a list of strings stored under three keys and one flag, with the same operations;
+//   OPERATION(Name)
+//       an operation written by hand, at its place; the row check leaves it to the type's
+//       own tests, the slot check counts it.
+//
+// A transcription is visited (own: its rows; all: its bases' rows first, then its own) by a
+// visitor that offers
+//   template <class Kind> row(stem, key, flag, &I::set, &I::get, &I::isSet, &I::unset, addTo)
+//   operation(name, &I::Name)
+// where addTo is &I::addTo<Stem> for WithAddTo, and for Basic a NoAddTo that tells whether
+// the interface declares an addTo<Stem> all the same.
+//
+// To add a type: write tests/process/<Type>Rows.def, add its TRANSCRIPTION block below, and
+// list it in TranscribedTypes (and in TranscribedInterfaces).
+#pragma once
+
+#include <ZOR/KAM/IKAMAssembleProcessManagerInterface.h>
+#include <ZOR/KAM/IKAMHLQSolverProcessManagerInterface.h>
+#include <ZOR/KAM/IKAMLinearStaticsProcessManagerInterface.h>
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <map>
+#include <string>
+
+#include "KindProbes.h"
+#include "component/ManagerTie.h"
+
+namespace ZOR::Test {
+
+// A Basic row: whether the interface declares an addTo of the row's stem nonetheless.
+struct NoAddTo {
+    bool declared;
+};
+
+template <class I>
+struct Transcription;
+
+// The transcriptions name the element interfaces as the object model does.
+using namespace ::ZOR::KAM;
+
+// The root of the chains of the process interfaces; its operations are no row's.
+template <>
+struct Transcription<IKAMDynamicObjectInterface> {
+    template <class V>
+    static void all(V&) {}
+};
+
+#define TRANSCRIBED_ADD_TO_WithAddTo(I, Name) &I::Name
+#define TRANSCRIBED_ADD_TO_Basic(I, Name) \
+    NoAddTo {                             \
+        []<class J>(J*) {                 \
+            return requires {             \
+                &J::Name;                 \
+            };                            \
+        }(static_cast<I*>(nullptr))       \
+    }
+#define ROW(Stem, Key, K, Flag, Ops)                                                    \
+    v.template row<Kind::K>(#Stem, ZORUString(Key), Flag, &I::set##Stem, &I::get##Stem, \
+                            &I::isSet##Stem, &I::unset##Stem,                           \
+                            TRANSCRIBED_ADD_TO_##Ops(I, addTo##Stem));
+#define PACKED(Stem, TextKey, OffsetsKey, LengthsKey, Flag, Ops)                                \
+    v.template row<Kind::PackedStringList>(                                                     \
+        #Stem, packedKeys(TextKey, OffsetsKey, LengthsKey), Flag, &I::set##Stem, &I::get##Stem, \
+        &I::isSet##Stem, &I::unset##Stem, TRANSCRIBED_ADD_TO_##Ops(I, addTo##Stem));
+#define OPERATION(Name) v.operation(#Name, &I::Name);
+
+// What every transcription has; then the opening of its own rows, which END_TRANSCRIPTION
+// closes.
+#define TRANSCRIPTION_HEAD(T, BASE, COUNT)                              \
+    using I = IKAM##T##Interface;                                       \
+    using Base = IKAM##BASE##Interface;                                 \
+    static constexpr const char* interfaceName = "IKAM" #T "Interface"; \
+    static constexpr std::size_t ownOperations = COUNT;                 \
+    template <class V>                                                  \
+    static void all(V& v) {                                             \
+        Transcription<Base>::all(v);                                    \
+        own(v);                                                         \
+    }                                                                   \
+    template <class V>                                                  \
+    static void own([[maybe_unused]] V& v) {
+// An interface that only other interfaces extend: no type, no manager.
+#define TRANSCRIPTION_OF_BASE(T, BASE, COUNT)  \
+    template <>                                \
+    struct Transcription<IKAM##T##Interface> { \
+        TRANSCRIPTION_HEAD(T, BASE, COUNT)
+// A type: its interface, and its manager, whose tie the object service makes.
+#define TRANSCRIPTION(T, BASE, COUNT)                                                            \
+    template <>                                                                                  \
+    struct Transcription<IKAM##T##Interface> {                                                   \
+        static constexpr const char* typeName = "Process::" #T;                                  \
+        using ManagerTie = T##ManagerTie;                                                        \
+        static ZORSmartPointer<IKAM##T##Interface> create(const ZORIService& manager,            \
+                                                          const ZORUString& name,                \
+                                                          const ZORIService& parent) {           \
+            return ZORSmartPointer<IKAM##T##ManagerInterface>(manager)->create##T(name, parent); \
+        }                                                                                        \
+        TRANSCRIPTION_HEAD(T, BASE, COUNT)
+// The end of own's rows and of the transcription.
+#define END_TRANSCRIPTION \
+    }                     \
+    }                     \
+    ;
+
+TRANSCRIPTION_OF_BASE(OBXProcess, DynamicObject, 13)
+#include "OBXProcessRows.def"
+END_TRANSCRIPTION
+
+TRANSCRIPTION(AssembleProcess, OBXProcess, 165)
+#include "AssembleProcessRows.def"
+END_TRANSCRIPTION
+
+TRANSCRIPTION(LinearStaticsProcess, OBXProcess, 5)
+#include "LinearStaticsProcessRows.def"
+END_TRANSCRIPTION
+
+TRANSCRIPTION(HLQSolverProcess, OBXProcess, 0)
+#include "HLQSolverProcessRows.def"
+END_TRANSCRIPTION
+
+#undef TRANSCRIBED_ADD_TO_WithAddTo
+#undef TRANSCRIBED_ADD_TO_Basic
+#undef ROW
+#undef PACKED
+#undef OPERATION
+#undef TRANSCRIPTION_HEAD
+#undef TRANSCRIPTION_OF_BASE
+#undef TRANSCRIPTION
+#undef END_TRANSCRIPTION
+
+// The types that a manager makes, whose rows the row check runs.
+using TranscribedTypes = ::testing::Types<Transcription<IKAMAssembleProcessInterface>,
+                                          Transcription<IKAMLinearStaticsProcessInterface>,
+                                          Transcription<IKAMHLQSolverProcessInterface>>;
+// Every transcribed interface, whose operations the slot check places.
+using TranscribedInterfaces = ::testing::Types<
+    Transcription<IKAMOBXProcessInterface>, Transcription<IKAMAssembleProcessInterface>,
+    Transcription<IKAMLinearStaticsProcessInterface>, Transcription<IKAMHLQSolverProcessInterface>>;
+
+// Objects of the transcribed types, each made by its type's real manager (one manager tie
+// per type, kept for the test) in the model's root, and the records beneath them.
+class MadeObjects : public ProcessFixture {
+  public:
+    template <class I>
+    ZORSmartPointer<I> create(const ZORUString& name) {
+        using T = Transcription<I>;
+        ZORIService& manager = m_managers[T::typeName];
+        if (!manager)
+            manager = newTie<typename T::ManagerTie>(
+                nullptr, ZORSmartPointer<IKAMObjectFactoryInterface>(coreService));
+        return T::create(manager, name, pfw.root);
+    }
+    template <class I>
+    static RecordView viewOf(const ZORSmartPointer<I>& object) {
+        return RecordView{DynamicRecord(object->getPFWObject())};
+    }
+
+  private:
+    std::map<std::string, ZORIService> m_managers;
+};
+
+}  // namespace ZOR::Test
