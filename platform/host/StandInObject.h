@@ -79,4 +79,7 @@ class StandIn final : public KAM::IKAMObjectInterface,
 #include "StandIns.def"
 #undef QUORVEL_HOST_STAND_IN
 
+// The stand-in most tests hand in.
+using StandInLoadEvent = StandIn<KAM::IKAMLoadEventInterface>;
+
 }  // namespace ZOR::Host
