@@ -2,6 +2,7 @@
 // name, the name follows from the namespace and type, and no two rows collide.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -43,6 +44,137 @@ const std::vector<Row>& rows() {
 std::string dotted(std::string ns) {
     for (size_t p; (p = ns.find("::")) != std::string::npos;) ns.replace(p, 2, ".");
     return ns;
+}
+
+// The names as the interfaces are documented, written out here rather than read from the
+// identity table: a misspelt name in the table changes its UUID with it and would pass the
+// UUID check. First the interfaces services are narrowed to, then the further interfaces
+// the component's own services implement or take.
+const std::map<std::string, std::string>& documentedNames() {
+    static const std::map<std::string, std::string> names = {
+        {"ZOR::Util::SystemUtils::ZORIPathUtilsInterface", "ZOR.Util.SystemUtils.ZORIPathUtils"},
+        {"ZOR::Util::SystemUtils::ZORIFileUtilsInterface", "ZOR.Util.SystemUtils.ZORIFileUtils"},
+        {"ZOR::Services::TypeRegistry::ITypeRegistryInterface",
+         "ZOR.Services.TypeRegistry.ITypeRegistry"},
+        {"ZOR::PersistenceFW::CAEData::IPersistentObjectInterface",
+         "ZOR.PersistenceFW.CAEData.IPersistentObject"},
+        {"ZOR::PersistenceFW::CAEData::IDynamicPersistentObjectInterface",
+         "ZOR.PersistenceFW.CAEData.IDynamicPersistentObject"},
+        {"ZOR::PersistenceFW::CAEData::IContainerInterface",
+         "ZOR.PersistenceFW.CAEData.IContainer"},
+        {"ZOR::PersistenceFW::CAEData::IGenericContainerInterface",
+         "ZOR.PersistenceFW.CAEData.IGenericContainer"},
+        {"ZOR::PersistenceFW::CAEData::IBlobInterface", "ZOR.PersistenceFW.CAEData.IBlob"},
+        {"ZOR::PersistenceFW::CAEData::IModelInterface", "ZOR.PersistenceFW.CAEData.IModel"},
+        {"ZOR::PersistenceFW::CAEData::IInstanceInterface", "ZOR.PersistenceFW.CAEData.IInstance"},
+        {"ZOR::PersistenceFW::CAEData::IScopedLockInterface",
+         "ZOR.PersistenceFW.CAEData.IScopedLock"},
+        {"ZOR::PersistenceFW::CAEData::IObjectAppendageInterface",
+         "ZOR.PersistenceFW.CAEData.IObjectAppendage"},
+        {"ZOR::KAM::IKAMObjectFactoryInterface", "ZOR.KAM.IKAMObjectFactory"},
+        {"ZOR::KAM::IKAMProxyCacheInterface", "ZOR.KAM.IKAMProxyCache"},
+        {"ZOR::KAM::IKAMCoreAccessorInterface", "ZOR.KAM.IKAMCoreAccessor"},
+        {"ZOR::KAM::IKAMDependencyManagerInterface", "ZOR.KAM.IKAMDependencyManager"},
+        {"ZOR::KAM::IKAMStatusInterface", "ZOR.KAM.IKAMStatus"},
+        {"ZOR::KAM::IKAMUtilityInterface", "ZOR.KAM.IKAMUtility"},
+        {"ZOR::KAM::IKAMObjectListFactoryInterface", "ZOR.KAM.IKAMObjectListFactory"},
+        {"ZOR::KAM::IKAMModelInterface", "ZOR.KAM.IKAMModel"},
+        {"ZOR::KAM::IKAMNameManagerInterface", "ZOR.KAM.IKAMNameManager"},
+        {"ZOR::KAM::IKAMExtensionFactoryInterface", "ZOR.KAM.IKAMExtensionFactory"},
+        {"ZOR::KAM::IKAMExtensionInterface", "ZOR.KAM.IKAMExtension"},
+        {"ZOR::KAM::IKAMPersistExtensionDataInterface", "ZOR.KAM.IKAMPersistExtensionData"},
+        {"ZOR::KAM::IKAMCoreObjectInterface", "ZOR.KAM.IKAMCoreObject"},
+        {"ZOR::KAM::IKAMObjectInterface", "ZOR.KAM.IKAMObject"},
+        {"ZOR::KAM::IKAMObjectManagerInterface", "ZOR.KAM.IKAMObjectManager"},
+        {"ZOR::KAM::IKAMChangeEntryInterface", "ZOR.KAM.IKAMChangeEntry"},
+        {"ZOR::KAM::IKAMProcessChangeEntryInterface", "ZOR.KAM.IKAMProcessChangeEntry"},
+        {"ZOR::KAM::IKAMAssembleProcessInterface", "ZOR.KAM.IKAMAssembleProcess"},
+        {"ZOR::KAM::IKAMGenerateProcessInterface", "ZOR.KAM.IKAMGenerateProcess"},
+        {"ZOR::KAM::IKAMLinearStaticsProcessInterface", "ZOR.KAM.IKAMLinearStaticsProcess"},
+        {"ZOR::KAM::IKAMModesProcessInterface", "ZOR.KAM.IKAMModesProcess"},
+        {"ZOR::KAM::IKAMFrequencyResponseProcessInterface", "ZOR.KAM.IKAMFrequencyResponseProcess"},
+        {"ZOR::KAM::IKAMTransientResponseProcessInterface", "ZOR.KAM.IKAMTransientResponseProcess"},
+        {"ZOR::KAM::IKAMHLQSolverProcessInterface", "ZOR.KAM.IKAMHLQSolverProcess"},
+        {"ZOR::KAM::IKAMTRXRecoverProcessInterface", "ZOR.KAM.IKAMTRXRecoverProcess"},
+        {"ZOR::KAM::IKAMTRXSolveBucklingProcessInterface", "ZOR.KAM.IKAMTRXSolveBucklingProcess"},
+        {"ZOR::KAM::IKAMTRXSolveLinearStaticsProcessInterface",
+         "ZOR.KAM.IKAMTRXSolveLinearStaticsProcess"},
+        {"ZOR::KAM::IKAMTRXSolveFrequencyResponseProcessInterface",
+         "ZOR.KAM.IKAMTRXSolveFrequencyResponseProcess"},
+        {"ZOR::KAM::IKAMTRXSolveModesProcessInterface", "ZOR.KAM.IKAMTRXSolveModesProcess"},
+        {"ZOR::KAM::IKAMTRXSolveTransientResponseProcessInterface",
+         "ZOR.KAM.IKAMTRXSolveTransientResponseProcess"},
+        {"ZOR::KAM::IKAMGlobalProcessDataInterface", "ZOR.KAM.IKAMGlobalProcessData"},
+        {"ZOR::KAM::IKAMProgressBarInterface", "ZOR.KAM.IKAMProgressBar"},
+        {"ZOR::KAM::IKAMResultControlsInterface", "ZOR.KAM.IKAMResultControls"},
+        {"ZOR::KAM::IKAMBoundaryEventInterface", "ZOR.KAM.IKAMBoundaryEvent"},
+        {"ZOR::KAM::IKAMLoadEventInterface", "ZOR.KAM.IKAMLoadEvent"},
+        {"ZOR::KAM::IKAMCommunicatorInterface", "ZOR.KAM.IKAMCommunicator"},
+        {"ZOR::KAM::IKAMInstanceInterface", "ZOR.KAM.IKAMInstance"},
+        {"ZOR::KAM::IKAMGlueRepInterface", "ZOR.KAM.IKAMGlueRep"},
+        {"ZOR::KAM::IKAMFEPartRepInterface", "ZOR.KAM.IKAMFEPartRep"},
+        {"ZOR::KAM::IKAMCompRepRepositoryInterface", "ZOR.KAM.IKAMCompRepRepository"},
+        {"ZOR::KAM::IKAMComputationalPartRepInterface", "ZOR.KAM.IKAMComputationalPartRep"},
+        {"ZOR::KAM::IKAMScenarioInterface", "ZOR.KAM.IKAMScenario"},
+        {"ZOR::KAM::IKAMValidationContainerInterface", "ZOR.KAM.IKAMValidationContainer"},
+        // The further interfaces.
+        {"ZOR::KAM::IRecordTargetInterface", "ZOR.KAM.IRecordTarget"},
+        {"ZOR::ZORIServicePublisherInterface", "ZOR.ZORIServicePublisher"},
+        {"ZOR::ZORIServiceProviderInterface", "ZOR.ZORIServiceProvider"},
+        {"ZOR::ZORIServiceFactoryInterface", "ZOR.ZORIServiceFactory"},
+        {"ZOR::ZORIWeakReferenceSupportInterface", "ZOR.ZORIWeakReferenceSupport"},
+        {"ZOR::KAM::IKAMDependenciesInterface", "ZOR.KAM.IKAMDependencies"},
+        {"ZOR::KAM::IKAMDynamicObjectInterface", "ZOR.KAM.IKAMDynamicObject"},
+        {"ZOR::KAM::IKAMOBXProcessInterface", "ZOR.KAM.IKAMOBXProcess"},
+        {"ZOR::KAM::IKAMExtensionObjectManagerInterface", "ZOR.KAM.IKAMExtensionObjectManager"},
+        {"ZOR::KAM::IKAMObjectServiceInterface", "ZOR.KAM.IKAMObjectService"},
+        {"ZOR::Framework::ZORIObjectCleanupInterface", "ZOR.Framework.ZORIObjectCleanup"},
+        {"ZOR::Framework::Scripting::ZORITypeProviderInterface",
+         "ZOR.Framework.Scripting.ZORITypeProvider"},
+        {"ZOR::Framework::ZORIServiceInfoInterface", "ZOR.Framework.ZORIServiceInfo"},
+        {"ZOR::KAM::IKAMAssembleProcessManagerInterface", "ZOR.KAM.IKAMAssembleProcessManager"},
+        {"ZOR::KAM::IKAMFrequencyResponseProcessManagerInterface",
+         "ZOR.KAM.IKAMFrequencyResponseProcessManager"},
+        {"ZOR::KAM::IKAMGenerateProcessManagerInterface", "ZOR.KAM.IKAMGenerateProcessManager"},
+        {"ZOR::KAM::IKAMGlobalProcessDataManagerInterface", "ZOR.KAM.IKAMGlobalProcessDataManager"},
+        {"ZOR::KAM::IKAMLinearStaticsProcessManagerInterface",
+         "ZOR.KAM.IKAMLinearStaticsProcessManager"},
+        {"ZOR::KAM::IKAMHLQSolverProcessManagerInterface", "ZOR.KAM.IKAMHLQSolverProcessManager"},
+        {"ZOR::KAM::IKAMModesProcessManagerInterface", "ZOR.KAM.IKAMModesProcessManager"},
+        {"ZOR::KAM::IKAMTRXRecoverProcessManagerInterface", "ZOR.KAM.IKAMTRXRecoverProcessManager"},
+        {"ZOR::KAM::IKAMTRXSolveBucklingProcessManagerInterface",
+         "ZOR.KAM.IKAMTRXSolveBucklingProcessManager"},
+        {"ZOR::KAM::IKAMTRXSolveFrequencyResponseProcessManagerInterface",
+         "ZOR.KAM.IKAMTRXSolveFrequencyResponseProcessManager"},
+        {"ZOR::KAM::IKAMTRXSolveLinearStaticsProcessManagerInterface",
+         "ZOR.KAM.IKAMTRXSolveLinearStaticsProcessManager"},
+        {"ZOR::KAM::IKAMTRXSolveModesProcessManagerInterface",
+         "ZOR.KAM.IKAMTRXSolveModesProcessManager"},
+        {"ZOR::KAM::IKAMTRXSolveTransientResponseProcessManagerInterface",
+         "ZOR.KAM.IKAMTRXSolveTransientResponseProcessManager"},
+        {"ZOR::KAM::IKAMProgressBarManagerInterface", "ZOR.KAM.IKAMProgressBarManager"},
+        {"ZOR::KAM::IKAMResultControlsManagerInterface", "ZOR.KAM.IKAMResultControlsManager"},
+        {"ZOR::KAM::IKAMTransientResponseProcessManagerInterface",
+         "ZOR.KAM.IKAMTransientResponseProcessManager"},
+    };
+    return names;
+}
+
+// Every row of the identity table carries its documented name (and so the UUID of that
+// name), and every documented interface has its row.
+TEST(InterfaceIdentity, EveryRowCarriesItsDocumentedName) {
+    std::set<std::string> seen;
+    for (const Row& r : rows()) {
+        const std::string type = r.ns + "::" + r.type;
+        const auto documented = documentedNames().find(type);
+        ASSERT_NE(documented, documentedNames().end()) << type << " is not documented";
+        EXPECT_EQ(r.name, documented->second) << type;
+        EXPECT_EQ(r.defaultName, documented->second) << type;
+        EXPECT_EQ(r.uuid, genUUID_19_0(documented->second)) << type;
+        seen.insert(type);
+    }
+    for (const auto& [type, name] : documentedNames())
+        EXPECT_TRUE(seen.count(type)) << type << " has no row";
 }
 
 TEST(InterfaceIdentity, EveryUuidIsTheVersion3UuidOfItsName) {

@@ -109,7 +109,9 @@ TEST(SmartPointer, CopyAssignment) {
     TestPtr b(ZORIService(static_cast<ITestInterface*>(&s2)));
     const int adds1 = s1.adds, releases1 = s1.releases;
 
-    a = a;  // self
+    a = a;  // self: no call
+    EXPECT_EQ(s1.adds, adds1);
+    EXPECT_EQ(s1.releases, releases1);
     TestPtr a2(a);
     const int before = s1.adds + s1.releases;
     a2 = a;  // same target: no call
@@ -125,8 +127,6 @@ TEST(SmartPointer, CopyAssignment) {
     EXPECT_TRUE(b.isEmpty());
     EXPECT_TRUE(b.getService() == nullptr);
     EXPECT_EQ(s1.count(), 2);
-    (void)adds1;
-    (void)releases1;
 }
 
 TEST(SmartPointer, MoveConstructionAndMoveAssignmentSwap) {

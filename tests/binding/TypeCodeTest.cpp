@@ -36,6 +36,7 @@ TEST(TypeCodeHandle, CopyAssignMoveAndReleaseBalance) {
 }
 
 TEST(TypeCodeHandle, BuiltinsAreUncachedAndDistinct) {
+    const int fills = Kernel::cachedTypeCodeInitCalls();
     ZORTypeCode_19_0 i8 = getTC<ZORInt8>(), u8 = getTC<ZORUInt8>(), b = getTC<ZORBool>();
     EXPECT_EQ(i8->getKind(), tk_int8);
     EXPECT_EQ(u8->getKind(), tk_uint8);
@@ -50,7 +51,7 @@ TEST(TypeCodeHandle, BuiltinsAreUncachedAndDistinct) {
     EXPECT_EQ(service->getName(), "ZOR.ZORIService");
     EXPECT_EQ(service->getKind(), tk_interface);
     EXPECT_EQ(service->getUUID(), genUUID_19_0("ZOR.ZORIService"));
-    EXPECT_EQ(Kernel::cachedTypeCodeInitCalls(), Kernel::cachedTypeCodeInitCalls());
+    EXPECT_EQ(Kernel::cachedTypeCodeInitCalls(), fills) << "a built-in getter filled a cache";
 }
 
 TEST(CachedTypeCode, FillsOnceAndAddsOneReferencePerCall) {
