@@ -7,8 +7,10 @@
 // makes the block its own (detach).
 //
 // Copying a sequence shares its block (one more holder, counted atomically). A sequence
-// always holds a block, except after it was moved from: then it reads as empty and its
-// next write takes a fresh block. A block that cannot be allocated raises std::bad_alloc.
+// always holds a block. One moved from holds the element type's shared empty block, which
+// exists once per module, is never freed and, being always shared, is never written into:
+// the moved-from sequence reads as empty and its next write takes a fresh block. A block
+// that cannot be allocated raises std::bad_alloc.
 #pragma once
 
 #include <ZOR/ZORSequenceFwd.h>
@@ -70,15 +72,14 @@ class ZORSequence {
     };
 
     ZORSequence() : m_block(newBlock()) { hold(m_block); }
-    ZORSequence(const ZORSequence& other) noexcept : m_block(other.m_block) {
-        if (m_block) hold(m_block);
-    }
-    ZORSequence(ZORSequence&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+    ZORSequence(const ZORSequence& other) noexcept : m_block(other.m_block) { hold(m_block); }
+    // Takes the block over; the source is left holding the shared empty block (no allocation).
+    ZORSequence(ZORSequence&& other) noexcept
+        : m_block(std::exchange(other.m_block, holdEmptyBlock())) {}
     ZORSequence& operator=(const ZORSequence& other) noexcept {
         if (m_block != other.m_block) {
-            if (other.m_block) hold(other.m_block);
-            SeqData* old = std::exchange(m_block, other.m_block);
-            if (old) releaseData(old);
+            hold(other.m_block);
+            releaseData(std::exchange(m_block, other.m_block));
         }
         return *this;
     }
@@ -87,11 +88,9 @@ class ZORSequence {
         std::swap(m_block, other.m_block);
         return *this;
     }
-    ~ZORSequence() {
-        if (m_block) releaseData(m_block);
-    }
+    ~ZORSequence() { releaseData(m_block); }
 
-    ZORUInt64 length() const noexcept { return m_block ? m_block->elements.size() : 0; }
+    ZORUInt64 length() const noexcept { return m_block->elements.size(); }
     bool empty() const noexcept { return length() == 0; }
 
     // Bounds-tested read, without detaching.
@@ -118,21 +117,16 @@ class ZORSequence {
     // Empties the sequence: a shared block is let go for a fresh empty one; a block of its
     // own keeps, with its elements destroyed and their storage released.
     void clear() {
-        if (!m_block || isShared(m_block)) {
+        if (isShared(m_block)) {
             replaceBlock(newBlock());
             return;
         }
         Elements().swap(m_block->elements);
     }
 
-    // Makes the block this sequence's own when it is shared (or takes a fresh one after a
-    // move). The old hold is dropped only after the copy is complete, so a failing copy
-    // leaves the sequence as it was.
+    // Makes the block this sequence's own when it is shared. The old hold is dropped only
+    // after the copy is complete, so a failing copy leaves the sequence as it was.
     void detach() {
-        if (!m_block) {
-            replaceBlock(newBlock());
-            return;
-        }
         if (!isShared(m_block)) return;
         void* memory = allocateBlockMemory();
         SeqData* copy;
@@ -173,7 +167,7 @@ class ZORSequence {
     const_iterator end() const noexcept { return elements().end(); }
 
     // The elements, read without detaching.
-    const Elements& elements() const noexcept { return elements(m_block); }
+    const Elements& elements() const noexcept { return m_block->elements; }
     // Write access to the element vector of a block of this sequence's own (detaches).
     Elements& writableElements() {
         detach();
@@ -183,9 +177,18 @@ class ZORSequence {
     SeqData* block() const noexcept { return m_block; }
 
   private:
-    static const Elements& elements(const SeqData* block) noexcept {
-        static const Elements none;
-        return block ? block->elements : none;
+    // The block every moved-from sequence of this element type holds: built at load without
+    // running code, held by itself for good (so always shared and never freed), and never
+    // destroyed, so that it stays valid while any sequence still holds it.
+    union EmptyBlock {
+        SeqData block;
+        constexpr EmptyBlock() : block() { block.count = 1; }
+        ~EmptyBlock() {}
+    };
+    static inline constinit EmptyBlock s_emptyBlock{};
+    static SeqData* holdEmptyBlock() noexcept {
+        hold(&s_emptyBlock.block);
+        return &s_emptyBlock.block;
     }
 
     // A plain load: a block seen with count 1 can gain no holder except through us.
@@ -203,8 +206,7 @@ class ZORSequence {
 
     void replaceBlock(SeqData* fresh) noexcept {
         hold(fresh);
-        SeqData* old = std::exchange(m_block, fresh);
-        if (old) releaseData(old);
+        releaseData(std::exchange(m_block, fresh));
     }
 
     SeqData* m_block;

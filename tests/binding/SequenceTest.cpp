@@ -143,15 +143,51 @@ TEST(Sequence, BoundsTestedAccessRaisesOutOfRange) {
     EXPECT_EQ(contents(s), std::vector<ZORInt32>{1});
 }
 
-TEST(Sequence, MovedFromSequenceReadsEmptyAndTakesAFreshBlockOnWrite) {
+// A moved-from sequence is a valid empty sequence: it holds a block (one shared empty block,
+// without an allocation by the move), every operation works on it, and a write takes a fresh
+// block of its own, so that the shared one stays empty for every other moved-from sequence.
+TEST(Sequence, AMovedFromSequenceIsAValidEmptySequence) {
+    const std::vector<std::pair<const char*, std::function<void(IntSequence&)>>> operations = {
+        {"append", [](IntSequence& s) { s.append(5); }},
+        {"resize, then write by index",
+         [](IntSequence& s) {
+             s.resize(2);
+             IntSequence::assignElement(s, 1, 5);
+             s[0] = IntSequence::elementAt(s[1]);
+         }},
+        {"set out of range", [](IntSequence& s) { EXPECT_THROW(s.set(0, 5), std::out_of_range); }},
+        {"clear", [](IntSequence& s) { s.clear(); }},
+        {"detach", [](IntSequence& s) { s.detach(); }},
+        {"copy over it", [](IntSequence& s) { s = IntSequence(); }},
+    };
+    IntSequence witness;  // another moved-from sequence, holding the shared block
+    { const IntSequence taken(std::move(witness)); }
+    for (const auto& [what, operation] : operations) {
+        SCOPED_TRACE(what);
+        IntSequence a;
+        a.append(4);
+        BlockDelta delta;
+        IntSequence b(std::move(a));
+        EXPECT_EQ(delta.allocations(), 0);
+        ASSERT_NE(a.block(), nullptr);
+        EXPECT_EQ(a.block(), witness.block());
+        EXPECT_EQ(a.length(), 0u);
+        EXPECT_EQ(a.begin(), a.end());
+        EXPECT_THROW(a.at(0), std::out_of_range);
+        const IntSequence copy(a);
+        EXPECT_EQ(copy.length(), 0u);
+
+        operation(a);
+        EXPECT_EQ(witness.length(), 0u);
+        EXPECT_EQ(copy.length(), 0u);
+        EXPECT_EQ(contents(b), std::vector<ZORInt32>{4});
+    }
     IntSequence a;
-    a.append(4);
     IntSequence b(std::move(a));
-    EXPECT_EQ(a.length(), 0u);
-    EXPECT_EQ(a.begin(), a.end());
-    a.append(5);
-    EXPECT_EQ(contents(a), std::vector<ZORInt32>{5});
-    EXPECT_EQ(contents(b), std::vector<ZORInt32>{4});
+    a.resize(2);
+    IntSequence::assignElement(a, 1, 5);
+    EXPECT_EQ(contents(a), (std::vector<ZORInt32>{0, 5}));
+    EXPECT_EQ(witness.length(), 0u);
 }
 
 TEST(Sequence, FailedBlockAllocationRaisesAndChangesNothing) {
