@@ -1,5 +1,7 @@
 #include "binding/TypeCodes.h"
 
+#include <ZOR/PersistenceFW/CAEData/IPersistentObjectInterface.h>
+
 #include "binding/StringUtility.h"
 
 namespace ZOR {
@@ -29,6 +31,10 @@ ZORTypeCode_19_0 getTC<Util::Units::FloatValue>() {
 template <>
 ZORTypeCode_19_0 getTC<FloatValueSequence>() {
     return cachedTypeCode(g_floatValueSequenceSlot, kFloatValueSequenceUUID);
+}
+template <>
+ZORTypeCode_19_0 getTC<PersistenceFW::CAEData::IPersistentObjectInterface>() {
+    return getInterfaceTC<PersistenceFW::CAEData::IPersistentObjectInterface>();
 }
 
 }  // namespace ZOR

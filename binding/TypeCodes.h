@@ -92,10 +92,9 @@ template <>
 ZORTypeCode_19_0 getTC<Util::Units::FloatValue>();
 template <>
 ZORTypeCode_19_0 getTC<FloatValueSequence>();
+// Also the fallback element type of reference arrays (ZORDynamicArray.h declares it).
 template <>
-inline ZORTypeCode_19_0 getTC<PersistenceFW::CAEData::IPersistentObjectInterface>() {
-    return getInterfaceTC<PersistenceFW::CAEData::IPersistentObjectInterface>();
-}
+ZORTypeCode_19_0 getTC<PersistenceFW::CAEData::IPersistentObjectInterface>();
 
 // The type code's dotted name as text (empty for an empty type code), for messages.
 ZORUString typeNameOf(const ZORTypeCode_19_0& type);

@@ -58,6 +58,19 @@ void deleteElementArray(void* data, ZORTypeCode_19_0, ZORUInt64) {
 template <class T>
 class ZORSmartPointer;
 
+namespace PersistenceFW::CAEData {
+struct IPersistentObjectInterface;
+}
+
+// The type codes of the unit value and of the persistent-object interface come from the
+// type-code cache of the module that builds the array: every such module defines these.
+template <class T>
+ZORTypeCode_19_0 getTC();
+template <>
+ZORTypeCode_19_0 getTC<Util::Units::FloatValue>();
+template <>
+ZORTypeCode_19_0 getTC<PersistenceFW::CAEData::IPersistentObjectInterface>();
+
 // The element type code that a release passes to a deleter when the block carries none.
 template <class T>
 struct ArrayElementType;
@@ -82,16 +95,12 @@ ZOR_ARRAY_ELEMENT_TYPE(ZORBool)
 
 template <>
 struct ArrayElementType<Util::Units::FloatValue> {
-    static ZORTypeCode_19_0 fallback() {
-        return getCachedTypeCode_19_0(std::string("ZOR.Util.Units.FloatValue"), false);
-    }
+    static ZORTypeCode_19_0 fallback() { return getTC<Util::Units::FloatValue>(); }
 };
 // References: the type code of the interface.
 template <class I>
 struct ArrayElementType<ZORSmartPointer<I>> {
-    static ZORTypeCode_19_0 fallback() {
-        return getCachedTypeCode_19_0(InterfaceIdentity<I>::uuid, false);
-    }
+    static ZORTypeCode_19_0 fallback() { return getTC<I>(); }
 };
 
 namespace detail {

@@ -257,6 +257,25 @@ ZORResult_19_0 decode(const ZORAny_19_0& any, const ModelState& model, Value& va
 
 }  // namespace
 
+}  // namespace ZOR::Pfw
+
+namespace ZOR {
+
+// The host's own type codes of the unit value and of the record interface: what its arrays
+// carry and what a release falls back on when an array carries none.
+template <>
+ZORTypeCode_19_0 getTC<Util::Units::FloatValue>() {
+    return Pfw::floatValueType();
+}
+template <>
+ZORTypeCode_19_0 getTC<PersistenceFW::CAEData::IPersistentObjectInterface>() {
+    return Pfw::persistentObjectType();
+}
+
+}  // namespace ZOR
+
+namespace ZOR::Pfw {
+
 ZORResult_19_0 weakReferenceTo(ZORIServiceInterface* service, const ModelState& model,
                                WeakRecord& reference) {
     if (!service) {

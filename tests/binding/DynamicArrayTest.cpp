@@ -8,13 +8,10 @@
 #include <vector>
 
 #include "KernelHost.h"
-#include "support/CountingService.h"
+#include "binding/TypeCodes.h"
+#include "support/FakePersistentObject.h"
 
 using namespace ZOR;
-
-namespace ZOR::PersistenceFW::CAEData {
-struct IPersistentObjectInterface;
-}
 
 namespace {
 
@@ -100,6 +97,29 @@ TYPED_TEST(Fallback, DeleterReceivesTheElementTypesCode) {
     }
 }
 
+// The unit value's and the record interface's fallbacks are the module's cached type codes:
+// once cached, a release needs no lookup, and a kernel that no longer answers the type (here:
+// blocked) changes nothing.
+TEST_F(DynamicArray, TheFallbacksOfUnitValuesAndReferencesComeFromTheTypeCodeCache) {
+    using Record = PersistenceFW::CAEData::IPersistentObjectInterface;
+    const ZORTypeCode_19_0 floatValue = getTC<Util::Units::FloatValue>();
+    const ZORTypeCode_19_0 record = getTC<Record>();
+    ASSERT_TRUE(floatValue && record);
+    const ZORUUID blocked[] = {kFloatValueUUID, InterfaceIdentity<Record>::uuid};
+    for (const ZORUUID& uuid : blocked) Kernel::blockType(uuid, true);
+    alignas(Util::Units::FloatValue) unsigned char storage[2 * sizeof(Util::Units::FloatValue)];
+    {
+        ZORDynamicArray<Util::Units::FloatValue> values(
+            reinterpret_cast<Util::Units::FloatValue*>(storage), 2, recordingDeleter, {});
+        ZORDynamicArray<ZORSmartPointer<Record>> references(
+            reinterpret_cast<ZORSmartPointer<Record>*>(storage), 1, recordingDeleter, {});
+    }
+    for (const ZORUUID& uuid : blocked) Kernel::blockType(uuid, false);
+    ASSERT_EQ(g_calls.size(), 2u);
+    EXPECT_EQ(g_calls[0].typeName, "ZOR.PersistenceFW.CAEData.IPersistentObject");
+    EXPECT_EQ(g_calls[1].typeName, "ZOR.Util.Units.FloatValue");
+}
+
 TEST_F(DynamicArray, DeleterReceivesAValidElementTypeAsGiven) {
     { ZORDynamicArray<ZORInt32> a(buffer, 2, recordingDeleter, getTC_ZOR_ZORUInt64_19_0()); }
     ASSERT_EQ(g_calls.size(), 1u);
@@ -166,8 +186,8 @@ TEST_F(DynamicArray, DeleteArrayBufferDropsTheTypeCodesReference) {
 }
 
 TEST_F(DynamicArray, ReferenceArraysReleaseEveryReference) {
-    using Ref = ZORSmartPointer<ZOR::Test::ITestInterface>;
-    ZOR::Test::CountingService service;
+    using Ref = ZORSmartPointer<PersistenceFW::CAEData::IPersistentObjectInterface>;
+    ZOR::Test::FakePersistentObject service;
     {
         Ref* refs = new Ref[3];
         for (int i = 0; i < 3; ++i) refs[i].narrow(&service, true);
