@@ -128,6 +128,24 @@ TEST_F(ComponentLibraryTest, TheVersionTableIsEmptiedWhileASequenceThatSharedItK
     EXPECT_EQ(alone.length(), 0u);
 }
 
+TEST_F(ComponentLibraryTest, AFailureInAnEntryPointIsAnsweredNotRaised) {
+    // A second registration under the component's name is refused: the framework's code, and
+    // the first registration goes on serving.
+    EXPECT_EQ(library.init(services.publisher()), Kernel::kRegistrationRefused);
+    EXPECT_EQ(services.registrations().size(), 1u);
+    EXPECT_EQ(start()->getServiceName(), "ZOR.KAM.Quorvel:Quorvel");
+
+    // No memory for a shared table's fresh storage: the table is left empty all the same.
+    ZORSequence<std::string> table;
+    table.append("ZOR.KAM.Other:1");
+    const ZORSequence<std::string> shared = table;
+    Kernel::refuseBlockAllocations(1);
+    library.serviceVersionTable(table);
+    Kernel::refuseBlockAllocations(0);
+    EXPECT_EQ(table.length(), 0u);
+    EXPECT_EQ(shared.length(), 1u);
+}
+
 TEST_F(ComponentLibraryTest, TheStartLooksUpTheCoreOnceAndRegistersTheSixteenManagers) {
     const ObjectService service = start();
     EXPECT_EQ(service->getServiceName(), "ZOR.KAM.Quorvel:Quorvel");
