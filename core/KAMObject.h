@@ -176,9 +176,47 @@ class KAMObject {
     // What the reserved operations of the published interface reach: nothing.
     void reserved() {}
 
+    using ObjectList = ZORSequence<ZORSmartPointer<IKAMObjectInterface>>;
+
+    // Dependencies (KAMObjectDependencies.cpp), kept by the core service's dependency
+    // manager, where this object is named by its GUID. The forms that take objects also
+    // tell this object's record (its dependency links) once the manager has been told; the
+    // GUID forms tell the manager alone. A list without elements tells nobody.
+    void addDependency(const ZORSmartPointer<IKAMObjectInterface>& other);
+    void addDependencies(const ObjectList& others);
+    void addDependencyByGUID(const ZORUUID& guid);
+    void addDependenciesByGUID(const ZORSequence<ZORUUID>& guids);
+    void removeDependency(const ZORSmartPointer<IKAMObjectInterface>& other);
+    void removeDependencies(const ObjectList& others);
+    void removeDependencyByGUID(const ZORUUID& guid);
+    void removeDependenciesByGUID(const ZORSequence<ZORUUID>& guids);
+    // The dependency manager's answers and settings, passed through unchanged.
+    ZORSequence<ZORUUID> getDependencies();
+    ZORSequence<ZORUUID> getDependents();
+    ZORInt64 getCurrentChangeNumber();
+    ZORInt64 getDependencyManagerCounter();
+    void submitToDependencyManager();
+    void submitToDependencyManagerWithOption(bool option);
+    void submitDependentsToDependencyManager();
+    ZORUString getDependencyManagerInfo();
+    ZORUString getDependencyManagerInfoFor(ZORInt64 argument);
+    void setDependencyManagerOption(bool value);
+    bool getDependencyManagerOption();
+    ZORAny_19_0 queryDependencyManager(const ZORAny_19_0& a1, const ZORAny_19_0& a2,
+                                       const ZORAny_19_0& a3, const ZORAny_19_0& a4,
+                                       const ZORAny_19_0& a5, const ZORAny_19_0& a6,
+                                       const ZORAny_19_0& a7);
+    void setDependencyManagerMode(bool value);
+    void notifyDependencyManager();
+
+    // Change entries, kept in the object's memory in the order they came. Ranges are
+    // inclusive and compare change numbers as unsigned; an empty entry lies in none.
+    void addChangeEntry(const ZORSmartPointer<IKAMChangeEntryInterface>& entry);
+    ChangeEntryList getChangeEntries(ZORUInt64 from, ZORUInt64 to);
+    void removeChangeEntries(ZORUInt64 from, ZORUInt64 to);
+
     // The model's structure around the record (KAMObjectHierarchy.cpp). Every record met is
     // handed out as its object of the object model, made by the manager's object factory.
-    using ObjectList = ZORSequence<ZORSmartPointer<IKAMObjectInterface>>;
     // Empty without a record or when the framework cannot tell; read under the record's lock.
     ZORSmartPointer<IKAMObjectInterface> getParent();
     // The children whose objects have the type (any type for an empty name), in the record's
@@ -265,6 +303,13 @@ class KAMObject {
                        ZORUInt64 key, ZORUInt64 newKey);
     // toKAMObject, with whatever it raises taken for no object.
     ZORSmartPointer<IKAMObjectInterface> objectOrNone(const PersistentRecord& record) noexcept;
+    // The core service's dependency manager (the raising cast of the object factory).
+    ZORSmartPointer<IKAMDependencyManagerInterface> dependencyManager(const char* operation) const;
+    // The edits that take objects: the manager told through toManager (this GUID and the
+    // other's GUID, or the list's), then this record through toRecord (their records).
+    template <class Others, class ToManager, class ToRecord>
+    void editDependencies(const char* operation, const Others& others, ToManager toManager,
+                          ToRecord toRecord);
     // The object of a registration that names a type, and a failed aggregate result
     // (203, 204, 205) with the core's origin and, when given, its one parameter.
     ZORResult_19_0 appendageAggregate(const ZORUString& typeName, ZORIService& made);

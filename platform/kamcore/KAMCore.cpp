@@ -98,6 +98,9 @@ ZORInt32 KAMCoreService::getInterface(const ZORUUID& iid, void** out) {
         *out = this;
         return 0;
     }
+    if (!m_settings.dependencyManagerView &&
+        iid == InterfaceIdentity<IKAMDependencyManagerInterface>::uuid)
+        return 1;
     return CoreViews::find(this, iid, out) ? 0 : 1;
 }
 

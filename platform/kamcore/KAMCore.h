@@ -50,9 +50,10 @@ struct CoreSettings {
     std::set<ZORUString> timeStampOnCreate;         // class names onDPOCreated answers true for
     ZORInt32 resultOrigin = 0x4B414D;
     ZORInt64 traceLevel = 0;
-    bool brokenAllowed = true;         // canSetBroken's answer
-    bool initializeNewRecords = true;  // notifyObjectCreated's answer
-    ZORAny_19_0 queryAnswer;           // what the dependency manager's query answers
+    bool brokenAllowed = true;          // canSetBroken's answer
+    bool initializeNewRecords = true;   // notifyObjectCreated's answer
+    ZORAny_19_0 queryAnswer;            // what the dependency manager's query answers
+    bool dependencyManagerView = true;  // false: a core that does not offer that view
 };
 
 // Reads the record GUID of an object of the object model; false when it cannot. The core

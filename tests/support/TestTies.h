@@ -184,42 +184,46 @@ class TestObjectTie final : public AbsentCreators,
     QUORVEL_TEST_TIE_ABSENT_ACCESS
 
     // IKAMDependenciesInterface
-    QUORVEL_TEST_TIE_ABSENT(void, addDependency, (const ZORSmartPointer<IKAMObjectInterface>&))
-    QUORVEL_TEST_TIE_ABSENT(void, addDependencies,
-                            (const ZORSequence<ZORSmartPointer<IKAMObjectInterface>>&))
-    QUORVEL_TEST_TIE_ABSENT(void, addDependencyByGUID, (const ZORUUID&))
-    QUORVEL_TEST_TIE_ABSENT(void, addDependenciesByGUID, (const ZORSequence<ZORUUID>&))
-    QUORVEL_TEST_TIE_ABSENT(void, removeDependency, (const ZORSmartPointer<IKAMObjectInterface>&))
-    QUORVEL_TEST_TIE_ABSENT(void, removeDependencies,
-                            (const ZORSequence<ZORSmartPointer<IKAMObjectInterface>>&))
-    QUORVEL_TEST_TIE_ABSENT(void, removeDependencyByGUID, (const ZORUUID&))
-    QUORVEL_TEST_TIE_ABSENT(void, removeDependenciesByGUID, (const ZORSequence<ZORUUID>&))
-    QUORVEL_TEST_TIE_ABSENT(ZORSequence<ZORUUID>, getDependencies, ())
-    QUORVEL_TEST_TIE_ABSENT(ZORSequence<ZORUUID>, getDependents, ())
+    QUORVEL_TEST_TIE_FORWARD(void, addDependency,
+                             (const ZORSmartPointer<IKAMObjectInterface>& other), (other))
+    QUORVEL_TEST_TIE_FORWARD(void, addDependencies, (const Objects& others), (others))
+    QUORVEL_TEST_TIE_FORWARD(void, addDependencyByGUID, (const ZORUUID& guid), (guid))
+    QUORVEL_TEST_TIE_FORWARD(void, addDependenciesByGUID, (const ZORSequence<ZORUUID>& guids),
+                             (guids))
+    QUORVEL_TEST_TIE_FORWARD(void, removeDependency,
+                             (const ZORSmartPointer<IKAMObjectInterface>& other), (other))
+    QUORVEL_TEST_TIE_FORWARD(void, removeDependencies, (const Objects& others), (others))
+    QUORVEL_TEST_TIE_FORWARD(void, removeDependencyByGUID, (const ZORUUID& guid), (guid))
+    QUORVEL_TEST_TIE_FORWARD(void, removeDependenciesByGUID, (const ZORSequence<ZORUUID>& guids),
+                             (guids))
+    QUORVEL_TEST_TIE_FORWARD(ZORSequence<ZORUUID>, getDependencies, (), ())
+    QUORVEL_TEST_TIE_FORWARD(ZORSequence<ZORUUID>, getDependents, (), ())
     QUORVEL_TEST_TIE_FORWARD(ZORUInt32, getRevision, (), ())
     QUORVEL_TEST_TIE_FORWARD(void, setRevision, (ZORUInt64 revision), (revision))
-    QUORVEL_TEST_TIE_ABSENT(ZORInt64, getCurrentChangeNumber, ())
-    QUORVEL_TEST_TIE_ABSENT(ZORInt64, getDependencyManagerCounter, ())
+    QUORVEL_TEST_TIE_FORWARD(ZORInt64, getCurrentChangeNumber, (), ())
+    QUORVEL_TEST_TIE_FORWARD(ZORInt64, getDependencyManagerCounter, (), ())
     QUORVEL_TEST_TIE_FORWARD(void, setBrokenState, (), ())
     QUORVEL_TEST_TIE_FORWARD(void, setMarked, (), ())
     QUORVEL_TEST_TIE_FORWARD(void, clearMarked, (), ())
-    QUORVEL_TEST_TIE_ABSENT(void, submitToDependencyManager, ())
-    QUORVEL_TEST_TIE_ABSENT(void, submitToDependencyManagerWithOption, (bool))
-    QUORVEL_TEST_TIE_ABSENT(void, submitDependentsToDependencyManager, ())
-    QUORVEL_TEST_TIE_ABSENT(ZORUString, getDependencyManagerInfo, ())
+    QUORVEL_TEST_TIE_FORWARD(void, submitToDependencyManager, (), ())
+    QUORVEL_TEST_TIE_FORWARD(void, submitToDependencyManagerWithOption, (bool option), (option))
+    QUORVEL_TEST_TIE_FORWARD(void, submitDependentsToDependencyManager, (), ())
+    QUORVEL_TEST_TIE_FORWARD(ZORUString, getDependencyManagerInfo, (), ())
     QUORVEL_TEST_TIE_FORWARD(bool, isMarked, (), ())
     QUORVEL_TEST_TIE_FORWARD(ZORInt32, getState, (), ())
-    QUORVEL_TEST_TIE_ABSENT(ZORUString, getDependencyManagerInfoFor, (ZORInt64))
+    QUORVEL_TEST_TIE_FORWARD(ZORUString, getDependencyManagerInfoFor, (ZORInt64 argument),
+                             (argument))
     QUORVEL_TEST_TIE_FORWARD(void, internal_setState, (ZORInt32 state), (state))
-    QUORVEL_TEST_TIE_ABSENT(void, setDependencyManagerOption, (bool))
-    QUORVEL_TEST_TIE_ABSENT(bool, getDependencyManagerOption, ())
-    QUORVEL_TEST_TIE_ABSENT(ZORAny_19_0, queryDependencyManager,
-                            (const ZORAny_19_0&, const ZORAny_19_0&, const ZORAny_19_0&,
-                             const ZORAny_19_0&, const ZORAny_19_0&, const ZORAny_19_0&,
-                             const ZORAny_19_0&))
-    QUORVEL_TEST_TIE_ABSENT(void, setDependencyManagerMode, (bool))
+    QUORVEL_TEST_TIE_FORWARD(void, setDependencyManagerOption, (bool value), (value))
+    QUORVEL_TEST_TIE_FORWARD(bool, getDependencyManagerOption, (), ())
+    QUORVEL_TEST_TIE_FORWARD(ZORAny_19_0, queryDependencyManager,
+                             (const ZORAny_19_0& a1, const ZORAny_19_0& a2, const ZORAny_19_0& a3,
+                              const ZORAny_19_0& a4, const ZORAny_19_0& a5, const ZORAny_19_0& a6,
+                              const ZORAny_19_0& a7),
+                             (a1, a2, a3, a4, a5, a6, a7))
+    QUORVEL_TEST_TIE_FORWARD(void, setDependencyManagerMode, (bool value), (value))
     QUORVEL_TEST_TIE_FORWARD(void, setStaleState, (), ())
-    QUORVEL_TEST_TIE_ABSENT(void, notifyDependencyManager, ())
+    QUORVEL_TEST_TIE_FORWARD(void, notifyDependencyManager, (), ())
 
     // IKAMObjectInterface
     QUORVEL_TEST_TIE_FORWARD(ZORUString, getName, (), ())
@@ -271,11 +275,11 @@ class TestObjectTie final : public AbsentCreators,
     QUORVEL_TEST_TIE_ABSENT(ZORAny_19_0, getExtensionData, (std::string))
     QUORVEL_TEST_TIE_ABSENT(ZORTypeCode_19_0, getExtensionDataTypeCode, (std::string))
     QUORVEL_TEST_TIE_ABSENT(void, reservedA, ())
-    QUORVEL_TEST_TIE_ABSENT(ZORSequence<ZORSmartPointer<KAM::IKAMChangeEntryInterface>>,
-                            getChangeEntries, (ZORUInt64, ZORUInt64))
-    QUORVEL_TEST_TIE_ABSENT(void, removeChangeEntries, (ZORUInt64, ZORUInt64))
-    QUORVEL_TEST_TIE_ABSENT(void, addChangeEntry,
-                            (const ZORSmartPointer<KAM::IKAMChangeEntryInterface>&))
+    QUORVEL_TEST_TIE_FORWARD(KAM::ChangeEntryList, getChangeEntries, (ZORUInt64 from, ZORUInt64 to),
+                             (from, to))
+    QUORVEL_TEST_TIE_FORWARD(void, removeChangeEntries, (ZORUInt64 from, ZORUInt64 to), (from, to))
+    QUORVEL_TEST_TIE_FORWARD(void, addChangeEntry,
+                             (const ZORSmartPointer<KAM::IKAMChangeEntryInterface>& entry), (entry))
     QUORVEL_TEST_TIE_FORWARD(void, receiveNotification,
                              (const KAM::PersistentRecord& source, ZORUInt64 value, bool flag),
                              (source, value, flag))
