@@ -14,11 +14,8 @@
 
 #include "AllocationCounter.h"
 #include "BenchReport.h"
+#include "CoreObject.h"
 #include "binding/Marshalling.h"
-#include "core/KAMDynamicObject.h"
-#include "platform/kamcore/KAMCore.h"
-#include "support/PfwModel.h"
-#include "support/TestTies.h"
 
 namespace {
 
@@ -36,14 +33,7 @@ ZORAny_19_0 int32Values(ZORInt64 count) {
     return any;
 }
 
-// A host with one object of the type "Process::TestProcess" over a record of its model.
-struct BenchObject {
-    Test::PfwModel model;
-    ZORIService core = Host::KAMCoreService::create({}, model.model);
-    ZORSmartPointer<KAM::IKAMObjectManagerInterface> manager =
-        Test::TestManagerTie::make(core, u"Process::TestProcess");
-    ZORSmartPointer<KAM::IKAMObjectInterface> object = manager->createObject(u"Bench", model.root);
-    KAM::KAMDynamicObject& impl = *Test::implementationOf<KAM::KAMDynamicObject>(object);
+struct BenchObject : Bench::CoreObject {
     KAM::DynamicRecord record{object->getPFWObject()};
 
     void generic(const ZORAny_19_0& value) { impl.setVariableArrayAttribute(kKey, value); }

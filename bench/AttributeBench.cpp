@@ -16,11 +16,8 @@
 
 #include "AllocationCounter.h"
 #include "BenchReport.h"
+#include "CoreObject.h"
 #include "PublishedWorld.h"
-#include "core/KAMDynamicObject.h"
-#include "platform/kamcore/KAMCore.h"
-#include "support/PfwModel.h"
-#include "support/TestTies.h"
 
 namespace {
 
@@ -31,15 +28,7 @@ const ZORUString kCountKey(u"NumberOfModes");
 // Longer than a UnicodeString holds in place, so copies share a heap buffer.
 const ZORUString kName(u"Wing-Left-Upper-Skin-Panel-0007");
 
-// A host with one object of the type "Process::TestProcess" over a record of its model.
-struct BenchObject {
-    Test::PfwModel model;
-    ZORIService core = Host::KAMCoreService::create({}, model.model);
-    ZORSmartPointer<KAM::IKAMObjectManagerInterface> manager =
-        Test::TestManagerTie::make(core, u"Process::TestProcess");
-    ZORSmartPointer<KAM::IKAMObjectInterface> object = manager->createObject(u"Bench", model.root);
-    KAM::KAMDynamicObject& impl = *Test::implementationOf<KAM::KAMDynamicObject>(object);
-
+struct BenchObject : Bench::CoreObject {
     void setGet(ZORInt32 i) {
         impl.setStringAttribute(kNameKey, kName);
         benchmark::DoNotOptimize(impl.getStringAttribute(kNameKey));

@@ -12,6 +12,7 @@
 #include "binding/Marshalling.h"
 #include "support/CountingService.h"
 #include "support/FakePersistentObject.h"
+#include "support/RawValue.h"
 
 using namespace ZOR;
 using Util::Units::FloatValue;
@@ -286,14 +287,7 @@ TEST(References, AServiceThatIsNoRecordRaisesTheCastFailureAfterTheTargetLetGo) 
     EXPECT_EQ(fresh.count(), 0);
 }
 
-// A value of the given type over raw stream bytes.
-ZORAny_19_0 rawValue(const ZORTypeCode_19_0& type, const std::vector<ZORUInt8>& bytes) {
-    ZORAny_19_0 any;
-    ZORMarshaller_19_0& stream = any.initializeStream();
-    stream.insertBytes(bytes.data(), bytes.size());
-    any.setData(type, stream);
-    return any;
-}
+using ZOR::Test::rawValue;
 
 template <class T>
 void expectRaiseAndUntouched(const ZORAny_19_0& any) {

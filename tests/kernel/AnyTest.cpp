@@ -15,6 +15,7 @@
 
 #include "platform/kernel/KernelHost.h"
 #include "support/CountingService.h"
+#include "support/RawValue.h"
 
 using namespace ZOR;
 using Util::Units::FloatValue;
@@ -245,14 +246,8 @@ TEST(ArrayInsertion, WhatCannotBeLaidOutRaisesLeavesTheValueEmptyAndFreesTheBuff
     EXPECT_THROW(any.insertArray(&one, 1, 0, ZORTypeCode_19_0(), nullptr), ZORException_19);
 }
 
-// A value of that type whose stream holds exactly `bytes`.
-ZORAny_19_0 rawValue(const ZORTypeCode_19_0& type, const std::vector<ZORUInt8>& bytes) {
-    ZORAny_19_0 any;
-    ZORMarshaller_19_0& stream = any.initializeStream();
-    stream.insertBytes(bytes.data(), bytes.size());
-    any.setData(type, stream);
-    return any;
-}
+using ZOR::Test::rawValue;
+
 std::vector<ZORUInt8> dimensions(ZORUInt64 dim1, ZORUInt64 dim2) {
     ZORMarshaller_19_0 s;
     s.insertUInt64(dim1);
