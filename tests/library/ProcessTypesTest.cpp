@@ -4,8 +4,14 @@
 // components' objects), then the object opened again by name, the value read back and its
 // type name checked.
 #include <ZOR/KAM/IKAMAssembleProcessInterface.h>
+#include <ZOR/KAM/IKAMGlobalProcessDataInterface.h>
 #include <ZOR/KAM/IKAMHLQSolverProcessInterface.h>
 #include <ZOR/KAM/IKAMLinearStaticsProcessInterface.h>
+#include <ZOR/KAM/IKAMResultControlsInterface.h>
+#include <ZOR/KAM/IKAMTRXSolveBucklingProcessInterface.h>
+#include <ZOR/KAM/IKAMTRXSolveFrequencyResponseProcessInterface.h>
+#include <ZOR/KAM/IKAMTRXSolveModesProcessInterface.h>
+#include <ZOR/KAM/IKAMTRXSolveTransientResponseProcessInterface.h>
 
 #include <functional>
 #include <string>
@@ -33,6 +39,13 @@ std::string text(bool v) {
 template <class T>
 requires std::is_arithmetic_v<T> std::string text(T v) {
     return std::to_string(v);
+}
+std::string text(const ZORUString& v) {
+    return utf8(v);
+}
+// A result: its code and its text with its parameters.
+std::string text(const ZORResult_19_0& v) {
+    return std::to_string(v.getCode()) + " " + v.toString(0, 1);
 }
 // Another component's object: its name.
 template <class I>
@@ -89,10 +102,53 @@ TypeRow row(const char* type, Set set, Get get, Make make) {
             }};
 }
 
+// A row whose set and get are written out: set answers the text of what it wrote.
+template <class I, class Set, class Get>
+TypeRow rowBy(const char* type, Set set, Get get) {
+    return {type,
+            [=](const ZORIService& object, const Container&) {
+                return TypeRow::Written(
+                    [written = set(*ZORSmartPointer<I>(object).get())] { return written; });
+            },
+            [=](const ZORIService& object) { return get(*ZORSmartPointer<I>(object).get()); }};
+}
+
+// The part-load table of a TRX solve, two rows, through its two operations.
+template <class I>
+TypeRow partLoadRow(const char* type) {
+    return rowBy<I>(
+        type,
+        [](I& o) {
+            const auto scales = arrayOf<ZORReal64>({0.5, 2.0});
+            const auto ids = arrayOf<ZORInt64>({11, 12});
+            ZORSequence<ZORUString> names;
+            names.append(u"Wing");
+            names.append(u"Flap");
+            const auto subcases = arrayOf<ZORUInt64>({1, 2});
+            o.setPartLoads(scales, ids, names, subcases);
+            return text(scales) + text(ids) + text(names) + text(subcases);
+        },
+        [](I& o) {
+            ZORDynamicArray<ZORReal64> scales;
+            ZORDynamicArray<ZORInt64> ids;
+            ZORSequence<ZORUString> names;
+            ZORDynamicArray<ZORUInt64> subcases;
+            o.getPartLoads(scales, ids, names, subcases);
+            return text(scales) + text(ids) + text(names) + text(subcases);
+        });
+}
+
 const std::vector<TypeRow>& typeRows() {
     using Assemble = IKAMAssembleProcessInterface;
     using LinearStatics = IKAMLinearStaticsProcessInterface;
     using HLQSolver = IKAMHLQSolverProcessInterface;
+    using TRXLinearStatics = IKAMTRXSolveLinearStaticsProcessInterface;
+    using TRXModes = IKAMTRXSolveModesProcessInterface;
+    using TRXBuckling = IKAMTRXSolveBucklingProcessInterface;
+    using TRXFrequencyResponse = IKAMTRXSolveFrequencyResponseProcessInterface;
+    using TRXTransientResponse = IKAMTRXSolveTransientResponseProcessInterface;
+    using ResultControls = IKAMResultControlsInterface;
+    using GlobalProcessData = IKAMGlobalProcessDataInterface;
     static const std::vector<TypeRow> rows = {
         row<Assemble>("AssembleProcess", &Assemble::setLoadEvents, &Assemble::getLoadEvents,
                       [](const Container& m) {
@@ -105,6 +161,40 @@ const std::vector<TypeRow>& typeRows() {
                            }),
         row<HLQSolver>("HLQSolverProcess", &HLQSolver::setRunMe, &HLQSolver::getRunMe,
                        [](const Container&) { return true; }),
+        partLoadRow<TRXLinearStatics>("TRXSolveLinearStaticsProcess"),
+        partLoadRow<TRXModes>("TRXSolveModesProcess"),
+        row<TRXBuckling>("TRXSolveBucklingProcess", &TRXBuckling::setMethodID,
+                         &TRXBuckling::getMethodID, [](const Container&) { return ZORInt64{41}; }),
+        row<TRXFrequencyResponse>("TRXSolveFrequencyResponseProcess",
+                                  &TRXFrequencyResponse::setPreStiffDatabaseNames,
+                                  &TRXFrequencyResponse::getPreStiffDatabaseNames,
+                                  [](const Container&) {
+                                      ZORSequence<ZORUString> names;
+                                      names.append(u"PreStiff1");
+                                      names.append(u"PreStiff2");
+                                      return names;
+                                  }),
+        row<TRXTransientResponse>("TRXSolveTransientResponseProcess",
+                                  &TRXTransientResponse::setSolutionTimeStepsID,
+                                  &TRXTransientResponse::getSolutionTimeStepsID,
+                                  [](const Container&) { return ZORInt64{7}; }),
+        rowBy<ResultControls>(
+            "ResultControls",
+            [](ResultControls& o) {
+                o.addToMapTrxNames(u"Wing");
+                o.addToMapTrxNames(u"Flap");
+                return std::string("[Wing,Flap]");
+            },
+            [](ResultControls& o) { return text(o.getMapTrxNames()); }),
+        rowBy<GlobalProcessData>(
+            "GlobalProcessData",
+            [](GlobalProcessData& o) {
+                ZORResult_19_0 status(17, "Solver stopped");
+                status.addParam("at step 3");
+                o.setSerializedPreviousRunStatus(status);
+                return text(status);
+            },
+            [](GlobalProcessData& o) { return text(o.getSerializedPreviousRunStatus()); }),
     };
     return rows;
 }

@@ -3,11 +3,9 @@
 // end, the one offset that cannot grow refused before anything happens), the previous run's
 // status kept as bytes (what reads as no status, what raises), and references to the run's
 // progress bar.
-#include <ZOR/KAM/IKAMGlobalProcessDataManagerInterface.h>
 #include <ZOR/KAM/IKAMProgressBarManagerInterface.h>
 
-#include "KindProbes.h"
-#include "component/ManagerTie.h"
+#include "Transcriptions.h"
 
 using namespace ZOR;
 using namespace ZOR::KAM;
@@ -19,23 +17,19 @@ const char* const kPastTheEnd =
     "The given element offset for Global Process Data Options array is larger than the array "
     "length.";
 
-class GlobalProcessDataTest : public ProcessFixture {
+class GlobalProcessDataTest : public MadeObjects {
   protected:
     ZORSmartPointer<IKAMGlobalProcessDataInterface> made;
     RecordView view;
 
     void SetUp() override {
-        ProcessFixture::SetUp();
+        MadeObjects::SetUp();
         make(u"Run");
     }
     // A new object of the type, from now on the one the test looks at.
     void make(const ZORUString& name) {
-        if (!m_manager)
-            m_manager = newTie<GlobalProcessDataManagerTie>(
-                nullptr, ZORSmartPointer<IKAMObjectFactoryInterface>(coreService));
-        made = ZORSmartPointer<IKAMGlobalProcessDataManagerInterface>(m_manager)
-                   ->createGlobalProcessData(name, pfw.root);
-        view.record = DynamicRecord(made->getPFWObject());
+        made = create<IKAMGlobalProcessDataInterface>(name);
+        view = viewOf(made);
     }
     std::string storedOptions() const { return Int32ArrayProbe::stored(view.record, u"Options"); }
     // Bytes written under the status key by another hand, with flag 3 marked.
@@ -52,9 +46,6 @@ class GlobalProcessDataTest : public ProcessFixture {
             view.record->getUInt8ArrayAttribute(u"SerializedPreviousRunStatus", stored).isOk());
         return stored;
     }
-
-  private:
-    ZORIService m_manager;
 };
 
 TEST_F(GlobalProcessDataTest, SettingAnOptionsElementReplacesItOrGrowsTheArrayWithZeros) {

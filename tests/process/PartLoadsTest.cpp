@@ -3,13 +3,7 @@
 // the six attributes as the record keeps them, replacement, the silence of getPartLoads
 // while the table is not flagged, the trace lines, a refused write part way; and what the
 // shared flag 10 does to the table in the two types derived from the linear statics solve.
-#include <ZOR/KAM/IKAMTRXSolveFrequencyResponseProcessManagerInterface.h>
-#include <ZOR/KAM/IKAMTRXSolveLinearStaticsProcessManagerInterface.h>
-#include <ZOR/KAM/IKAMTRXSolveModesProcessManagerInterface.h>
-#include <ZOR/KAM/IKAMTRXSolveTransientResponseProcessManagerInterface.h>
-
-#include "KindProbes.h"
-#include "component/ManagerTie.h"
+#include "Transcriptions.h"
 #include "process/PartLoads.h"
 
 using namespace ZOR;
@@ -20,18 +14,12 @@ namespace {
 
 // A type with a part-load table: its flags, and those marked before the names' offsets are
 // written.
-#define PART_LOAD_TYPE(X, TABLE_FLAGS, BEFORE_OFFSETS)                                         \
-    struct X##Table {                                                                          \
-        using I = IKAM##X##Interface;                                                          \
-        static constexpr const char* typeName = "Process::" #X;                                \
-        static std::set<int> tableFlags() { return std::set<int> TABLE_FLAGS; }                \
-        static std::set<int> flagsBeforeOffsets() { return std::set<int> BEFORE_OFFSETS; }     \
-        static ZORSmartPointer<I> create(ProcessFixture& f, const ZORUString& name) {          \
-            const ZORIService manager = newTie<X##ManagerTie>(                                 \
-                nullptr, ZORSmartPointer<IKAMObjectFactoryInterface>(f.coreService));          \
-            return ZORSmartPointer<IKAM##X##ManagerInterface>(manager)->create##X(name,        \
-                                                                                  f.pfw.root); \
-        }                                                                                      \
+#define PART_LOAD_TYPE(X, TABLE_FLAGS, BEFORE_OFFSETS)                                     \
+    struct X##Table {                                                                      \
+        using I = IKAM##X##Interface;                                                      \
+        static constexpr const char* typeName = "Process::" #X;                            \
+        static std::set<int> tableFlags() { return std::set<int> TABLE_FLAGS; }            \
+        static std::set<int> flagsBeforeOffsets() { return std::set<int> BEFORE_OFFSETS; } \
     };
 PART_LOAD_TYPE(TRXSolveLinearStaticsProcess, ({3, 4, 5, 6, 7, 10}), ({3, 4}))
 PART_LOAD_TYPE(TRXSolveModesProcess, ({5}), ({}))
@@ -69,15 +57,15 @@ std::string sizeMessage(const std::string& scales, const std::string& ids, const
 }
 
 template <class T>
-class PartLoads : public ProcessFixture {
+class PartLoads : public MadeObjects {
   protected:
     ZORSmartPointer<typename T::I> made;
     RecordView view;
 
     void SetUp() override {
-        ProcessFixture::SetUp();
-        made = T::create(*this, u"Solve");
-        view.record = DynamicRecord(made->getPFWObject());
+        MadeObjects::SetUp();
+        made = create<typename T::I>(u"Solve");
+        view = viewOf(made);
     }
     void set(const Table& t) {
         made->setPartLoads(t.scaleFactors, t.loadIDs, t.partNames, t.subcaseIDs);
@@ -233,7 +221,7 @@ TYPED_TEST(SharedFlagTen, TheDynamicLoadCaseAndTheTableShareOneIsSetState) {
     o.unsetDynamicLoadCaseID();
     o.setDynamicLoadCaseID(12);
     EXPECT_EQ(this->got().shown(), t.shown());
-    const auto fresh = TypeParam::create(*this, u"Fresh");
+    const auto fresh = this->template create<typename TypeParam::I>(u"Fresh");
     fresh->setDynamicLoadCaseID(12);
     Table outputs = filled;
     fresh->getPartLoads(outputs.scaleFactors, outputs.loadIDs, outputs.partNames,

@@ -2,8 +2,9 @@
 // table: its interface's operations at their slots after the base interface's, and every row
 // of its record, its bases' rows included, through the published interface of an object that
 // its real manager made: the key that set writes, only the row's flag moved, get reading the
-// value back whatever the flag, the empty value that unset writes with the flag cleared, and
-// addTo where the row has it and nowhere else.
+// value back whatever the flag (the empty value, for a kind that reads only while set), the
+// empty value that unset writes with the flag cleared, and addTo where the row has it and
+// nowhere else.
 #include "Transcriptions.h"
 #include "interfaces/VtableSlots.h"
 
@@ -82,13 +83,13 @@ class ProcessRows : public MadeObjects {
         EXPECT_TRUE((o->*isSet)());
         ASSERT_TRUE(view.record->clearAttributeSetFlag(static_cast<ZORUInt16>(flag)).isOk());
         EXPECT_FALSE((o->*isSet)());
-        EXPECT_EQ(show((o->*get)()), show(value));
+        EXPECT_EQ(show((o->*get)()), show(getIgnoresTheFlag<P>() ? value : typename K::Value{}));
         ASSERT_TRUE(view.record->setAttributeSetFlag(static_cast<ZORUInt16>(flag)).isOk());
 
         (o->*unset)();
         EXPECT_EQ(view.keys(), written);
         EXPECT_EQ(view.flags(), flags);
-        EXPECT_EQ(P::stored(view.record, key), P::storedForm({}));
+        EXPECT_EQ(P::stored(view.record, key), storedEmptyOf<P>());
         EXPECT_EQ(show((o->*get)()), show(typename K::Value{}));
         EXPECT_FALSE((o->*isSet)());
 

@@ -2,10 +2,7 @@
 // name maps' add-one (no unpacking, what packing the longer list stores), the grouping
 // objects' backlinks under key 9 kept in step with the list, lists without backlinks, empty
 // list elements that keep their places, and a stored object of the wrong kind.
-#include <ZOR/KAM/IKAMResultControlsManagerInterface.h>
-
-#include "KindProbes.h"
-#include "component/ManagerTie.h"
+#include "Transcriptions.h"
 #include "platform/persistence/PfwHost.h"
 
 using namespace ZOR;
@@ -16,19 +13,16 @@ namespace {
 
 using Notes = std::vector<std::pair<ZORUUID, ZORUInt64>>;
 
-class ResultControlsTest : public ProcessFixture {
+class ResultControlsTest : public MadeObjects {
   protected:
     ZORSmartPointer<IKAMResultControlsInterface> made;
     RecordView view;
     ZORUUID guid;
 
     void SetUp() override {
-        ProcessFixture::SetUp();
-        const ZORIService manager = newTie<ResultControlsManagerTie>(
-            nullptr, ZORSmartPointer<IKAMObjectFactoryInterface>(coreService));
-        made = ZORSmartPointer<IKAMResultControlsManagerInterface>(manager)->createResultControls(
-            u"Controls", pfw.root);
-        view.record = DynamicRecord(made->getPFWObject());
+        MadeObjects::SetUp();
+        made = create<IKAMResultControlsInterface>(u"Controls");
+        view = viewOf(made);
         guid = made->getGUID();
     }
     // The backlinks on an element's record.

@@ -23,8 +23,15 @@
 #pragma once
 
 #include <ZOR/KAM/IKAMAssembleProcessManagerInterface.h>
+#include <ZOR/KAM/IKAMGlobalProcessDataManagerInterface.h>
 #include <ZOR/KAM/IKAMHLQSolverProcessManagerInterface.h>
 #include <ZOR/KAM/IKAMLinearStaticsProcessManagerInterface.h>
+#include <ZOR/KAM/IKAMResultControlsManagerInterface.h>
+#include <ZOR/KAM/IKAMTRXSolveBucklingProcessManagerInterface.h>
+#include <ZOR/KAM/IKAMTRXSolveFrequencyResponseProcessManagerInterface.h>
+#include <ZOR/KAM/IKAMTRXSolveLinearStaticsProcessManagerInterface.h>
+#include <ZOR/KAM/IKAMTRXSolveModesProcessManagerInterface.h>
+#include <ZOR/KAM/IKAMTRXSolveTransientResponseProcessManagerInterface.h>
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -126,6 +133,34 @@ TRANSCRIPTION(HLQSolverProcess, OBXProcess, 0)
 #include "HLQSolverProcessRows.def"
 END_TRANSCRIPTION
 
+TRANSCRIPTION(TRXSolveLinearStaticsProcess, OBXProcess, 14)
+#include "TRXSolveLinearStaticsProcessRows.def"
+END_TRANSCRIPTION
+
+TRANSCRIPTION(TRXSolveModesProcess, OBXProcess, 14)
+#include "TRXSolveModesProcessRows.def"
+END_TRANSCRIPTION
+
+TRANSCRIPTION(TRXSolveBucklingProcess, OBXProcess, 4)
+#include "TRXSolveBucklingProcessRows.def"
+END_TRANSCRIPTION
+
+TRANSCRIPTION(TRXSolveFrequencyResponseProcess, TRXSolveLinearStaticsProcess, 24)
+#include "TRXSolveFrequencyResponseProcessRows.def"
+END_TRANSCRIPTION
+
+TRANSCRIPTION(TRXSolveTransientResponseProcess, TRXSolveLinearStaticsProcess, 12)
+#include "TRXSolveTransientResponseProcessRows.def"
+END_TRANSCRIPTION
+
+TRANSCRIPTION(ResultControls, DynamicObject, 47)
+#include "ResultControlsRows.def"
+END_TRANSCRIPTION
+
+TRANSCRIPTION(GlobalProcessData, DynamicObject, 27)
+#include "GlobalProcessDataRows.def"
+END_TRANSCRIPTION
+
 #undef TRANSCRIBED_ADD_TO_WithAddTo
 #undef TRANSCRIBED_ADD_TO_Basic
 #undef ROW
@@ -137,13 +172,25 @@ END_TRANSCRIPTION
 #undef END_TRANSCRIPTION
 
 // The types that a manager makes, whose rows the row check runs.
-using TranscribedTypes = ::testing::Types<Transcription<IKAMAssembleProcessInterface>,
-                                          Transcription<IKAMLinearStaticsProcessInterface>,
-                                          Transcription<IKAMHLQSolverProcessInterface>>;
+using TranscribedTypes = ::testing::Types<
+    Transcription<IKAMAssembleProcessInterface>, Transcription<IKAMLinearStaticsProcessInterface>,
+    Transcription<IKAMHLQSolverProcessInterface>,
+    Transcription<IKAMTRXSolveLinearStaticsProcessInterface>,
+    Transcription<IKAMTRXSolveModesProcessInterface>,
+    Transcription<IKAMTRXSolveBucklingProcessInterface>,
+    Transcription<IKAMTRXSolveFrequencyResponseProcessInterface>,
+    Transcription<IKAMTRXSolveTransientResponseProcessInterface>,
+    Transcription<IKAMResultControlsInterface>, Transcription<IKAMGlobalProcessDataInterface>>;
 // Every transcribed interface, whose operations the slot check places.
 using TranscribedInterfaces = ::testing::Types<
     Transcription<IKAMOBXProcessInterface>, Transcription<IKAMAssembleProcessInterface>,
-    Transcription<IKAMLinearStaticsProcessInterface>, Transcription<IKAMHLQSolverProcessInterface>>;
+    Transcription<IKAMLinearStaticsProcessInterface>, Transcription<IKAMHLQSolverProcessInterface>,
+    Transcription<IKAMTRXSolveLinearStaticsProcessInterface>,
+    Transcription<IKAMTRXSolveModesProcessInterface>,
+    Transcription<IKAMTRXSolveBucklingProcessInterface>,
+    Transcription<IKAMTRXSolveFrequencyResponseProcessInterface>,
+    Transcription<IKAMTRXSolveTransientResponseProcessInterface>,
+    Transcription<IKAMResultControlsInterface>, Transcription<IKAMGlobalProcessDataInterface>>;
 
 // Objects of the transcribed types, each made by its type's real manager (one manager tie
 // per type, kept for the test) in the model's root, and the records beneath them.
