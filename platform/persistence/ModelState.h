@@ -5,6 +5,8 @@
 #include <ZOR/ZORWeakReference.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -16,14 +18,32 @@ struct UuidHash {
         return static_cast<std::size_t>(id.hi ^ (id.lo * 0x9e3779b97f4a7c15ULL));
     }
 };
-// Over the UTF-16 code units, several at a time: the text's own hashCode takes one unit per
-// step, and the attribute and name indexes hash a key at every lookup.
-struct UStringHash {
-    std::size_t operator()(const ZORUString& s) const noexcept {
-        return std::hash<std::u16string_view>{}(
-            std::u16string_view(s.getBuffer(), static_cast<std::size_t>(s.length())));
+// A text's UTF-16 code units hashed four at a time, inline: every attribute and name lookup
+// hashes its key, and the text's own hashCode takes one unit per step behind a call.
+inline std::size_t hashText(const ZORUString& s) noexcept {
+    const char16_t* p = s.getBuffer();
+    std::size_t n = static_cast<std::size_t>(s.length());
+    std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ n;
+    for (; n >= 4; p += 4, n -= 4) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        h = (h ^ word) * 0xff51afd7ed558ccdULL;
+        h ^= h >> 29;
     }
+    std::uint64_t tail = 0;
+    if (n) std::memcpy(&tail, p, n * sizeof(char16_t));
+    h = (h ^ tail) * 0xc4ceb9fe1a85ec53ULL;
+    return static_cast<std::size_t>(h ^ (h >> 32));
+}
+struct UStringHash {
+    std::size_t operator()(const ZORUString& s) const noexcept { return hashText(s); }
 };
+// Two texts of the same code units, without the text class's out-of-line comparison.
+inline bool sameText(const ZORUString& a, const ZORUString& b) noexcept {
+    const auto n = a.length();
+    return n == b.length() &&
+           (n == 0 || std::memcmp(a.getBuffer(), b.getBuffer(), n * sizeof(char16_t)) == 0);
+}
 
 struct ModelState {
     // Guards the shape of the model: names, parents, the lists of containers, links,

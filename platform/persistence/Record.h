@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -23,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "FlatIndex.h"
 #include "HostHooks.h"
 #include "ModelState.h"
 #include "Values.h"
@@ -274,6 +276,16 @@ class Record final : public CAE::IDynamicPersistentObjectInterface,
         ZORUString name;
         Value value;
     };
+    // Where an attribute stands in m_attributes (from 1; 0 is an empty slot), beside the low
+    // bits of its name's hash.
+    struct AttributeSlot {
+        std::uint32_t hash = 0;
+        std::uint32_t position = 0;
+    };
+    struct AttributeSlotTraits {
+        static bool empty(const AttributeSlot& s) noexcept { return s.position == 0; }
+        static std::size_t hash(const AttributeSlot& s) noexcept { return s.hash; }
+    };
     struct Link {
         WeakRecord other;
         ZORUInt64 key;
@@ -371,7 +383,9 @@ class Record final : public CAE::IDynamicPersistentObjectInterface,
     // Stores the value; `old` receives what it replaces, to be let go after the lock.
     ZORResult_19_0 storeValue(const ZORUString& key, Value&& value, Value& old);
     // The stored value of key (null when never written); m_data held.
-    const Value* findValue(const ZORUString& key) const;
+    Value* findValue(const ZORUString& key);
+    // The set-flag words as mAttributeSetFlags lists them; m_data held.
+    std::vector<ZORUInt64> setFlagWords() const;
     // The value of an internal attribute; false when there is no such attribute.
     bool internalValue(const ZORUString& name, Value& value);
 
@@ -427,11 +441,18 @@ class Record final : public CAE::IDynamicPersistentObjectInterface,
     WeakRecord m_genericOwner;
     bool m_genericFlag = false;
 
+    // The set flags 0 to 255, atomic words that need no lock (the further ones are in
+    // m_moreSetFlags), and how many words the record has grown to: one past the word of the
+    // highest flag ever set.
+    static constexpr unsigned kInlineSetFlagWords = 4;
+    std::atomic<ZORUInt64> m_setFlags[kInlineSetFlagWords] = {};
+    std::atomic<ZORUInt16> m_setFlagWords{0};
+
     // Guarded by m_data.
     DataLock m_data;
     std::vector<Attribute> m_attributes;
-    std::unordered_map<ZORUString, std::size_t, UStringHash> m_attributeIndex;
-    std::vector<ZORUInt64> m_setFlags;
+    FlatIndex<AttributeSlot, AttributeSlotTraits> m_attributeIndex;
+    std::vector<ZORUInt64> m_moreSetFlags;  // the set-flag words past the inline ones
     ZORUInt16 m_flags = 0;
     ZORUInt32 m_revision = 0;
     ZORUInt64 m_timeStamp = 0;

@@ -14,10 +14,10 @@ ZORUString literal(const char16_t* text) {
 // "m" and an upper-case letter: the record's own state, which no write may change, except
 // the description, an ordinary attribute.
 bool isInternalName(const ZORUString& name) {
-    if (name.length() < 2 || name.charAt(0) != u'm' || name.charAt(1) < u'A' ||
-        name.charAt(1) > u'Z')
-        return false;
-    return name != literal(u"mDescription");
+    static const ZORUString description = literal(u"mDescription");
+    const char16_t* units = name.getBuffer();
+    if (name.length() < 2 || units[0] != u'm' || units[1] < u'A' || units[1] > u'Z') return false;
+    return !sameText(name, description);
 }
 
 // The internal attributes a record answers, in the order it lists them.
@@ -82,9 +82,12 @@ ZORDynamicArray<T> newArray(const Source& source, Convert&& convert) {
 
 }  // namespace
 
-const Value* Record::findValue(const ZORUString& key) const {
-    auto it = m_attributeIndex.find(key);
-    return it == m_attributeIndex.end() ? nullptr : &m_attributes[it->second].value;
+Value* Record::findValue(const ZORUString& key) {
+    const auto hash = static_cast<std::uint32_t>(hashText(key));
+    const AttributeSlot* slot = m_attributeIndex.find(hash, [&](const AttributeSlot& s) {
+        return s.hash == hash && sameText(m_attributes[s.position - 1].name, key);
+    });
+    return slot ? &m_attributes[slot->position - 1].value : nullptr;
 }
 
 bool Record::internalValue(const ZORUString& name, Value& value) {
@@ -108,9 +111,11 @@ bool Record::internalValue(const ZORUString& name, Value& value) {
             value = m_flags;
         else if (name == literal(u"mRevision"))
             value = m_revision;
-        else if (name == literal(u"mAttributeSetFlags"))
-            value = ArrayValue<ZORUInt64>{m_setFlags, m_setFlags.size(), 0};
-        else
+        else if (name == literal(u"mAttributeSetFlags")) {
+            std::vector<ZORUInt64> words = setFlagWords();
+            const ZORUInt64 count = words.size();
+            value = ArrayValue<ZORUInt64>{std::move(words), count, 0};
+        } else
             return false;
     }
     return true;
@@ -122,14 +127,14 @@ ZORResult_19_0 Record::storeValue(const ZORUString& key, Value&& value, Value& o
                                           " is the record's own and cannot "
                                           "be written");
     std::lock_guard lock(m_data);
-    if (auto it = m_attributeIndex.find(key); it != m_attributeIndex.end()) {
-        Value& slot = m_attributes[it->second].value;
-        old = std::move(slot);
-        slot = std::move(value);
+    if (Value* slot = findValue(key)) {
+        old = std::move(*slot);
+        *slot = std::move(value);
         return {};
     }
-    m_attributeIndex.emplace(key, m_attributes.size());
     m_attributes.push_back({key, std::move(value)});
+    const auto hash = static_cast<std::uint32_t>(hashText(key));
+    m_attributeIndex.insert(hash, {hash, static_cast<std::uint32_t>(m_attributes.size())});
     return {};
 }
 
@@ -138,8 +143,8 @@ ZORResult_19_0 Record::setScalar(const ZORUString& key, const T& value) {
     {
         // A value of the same type is overwritten in place: nothing foreign is let go.
         std::lock_guard lock(m_data);
-        if (auto it = m_attributeIndex.find(key); it != m_attributeIndex.end())
-            if (T* held = std::get_if<T>(&m_attributes[it->second].value)) {
+        if (Value* stored = findValue(key))
+            if (T* held = std::get_if<T>(stored)) {
                 *held = value;
                 return {};
             }
@@ -337,30 +342,73 @@ ZORResult_19_0 Record::getAttributeNames(ZORSequence<ZORUString>& names,
     });
 }
 
+namespace {
+constexpr ZORUInt64 flagBit(ZORUInt16 index) {
+    return ZORUInt64{1} << (index % 64u);
+}
+}  // namespace
+
 ZORResult_19_0 Record::setAttributeSetFlag(ZORUInt16 index) {
     return run("setAttributeSetFlag", [&] {
+        const unsigned word = index / 64u;
+        if (word < kInlineSetFlagWords) {
+            // Every write of an attribute marks its flag again: most find it set.
+            std::atomic<ZORUInt64>& bits = m_setFlags[word];
+            if (!(bits.load(std::memory_order_relaxed) & flagBit(index)))
+                bits.fetch_or(flagBit(index), std::memory_order_relaxed);
+            ZORUInt16 words = m_setFlagWords.load(std::memory_order_relaxed);
+            while (words <= word &&
+                   !m_setFlagWords.compare_exchange_weak(words, static_cast<ZORUInt16>(word + 1),
+                                                         std::memory_order_relaxed)) {
+            }
+            return ZORResult_19_0();
+        }
         std::lock_guard lock(m_data);
-        if (index / 64u >= m_setFlags.size()) m_setFlags.resize(index / 64u + 1);
-        m_setFlags[index / 64u] |= ZORUInt64{1} << (index % 64u);
+        std::vector<ZORUInt64>& more = m_moreSetFlags;
+        if (word - kInlineSetFlagWords >= more.size()) more.resize(word - kInlineSetFlagWords + 1);
+        more[word - kInlineSetFlagWords] |= flagBit(index);
+        if (m_setFlagWords.load(std::memory_order_relaxed) <= word)
+            m_setFlagWords.store(static_cast<ZORUInt16>(word + 1), std::memory_order_relaxed);
         return ZORResult_19_0();
     });
 }
 
 ZORResult_19_0 Record::clearAttributeSetFlag(ZORUInt16 index) {
     return run("clearAttributeSetFlag", [&] {
+        const unsigned word = index / 64u;
+        if (word < kInlineSetFlagWords) {
+            std::atomic<ZORUInt64>& bits = m_setFlags[word];
+            if (bits.load(std::memory_order_relaxed) & flagBit(index))
+                bits.fetch_and(~flagBit(index), std::memory_order_relaxed);
+            return ZORResult_19_0();
+        }
         std::lock_guard lock(m_data);
-        if (index / 64u < m_setFlags.size())
-            m_setFlags[index / 64u] &= ~(ZORUInt64{1} << (index % 64u));
+        if (word - kInlineSetFlagWords < m_moreSetFlags.size())
+            m_moreSetFlags[word - kInlineSetFlagWords] &= ~flagBit(index);
         return ZORResult_19_0();
     });
 }
 
 ZORResult_19_0 Record::getAttributeSetFlag(ZORUInt16 index, bool& set) {
     return run("getAttributeSetFlag", [&] {
+        const unsigned word = index / 64u;
+        if (word < kInlineSetFlagWords) {
+            set = m_setFlags[word].load(std::memory_order_relaxed) & flagBit(index);
+            return ZORResult_19_0();
+        }
         std::lock_guard lock(m_data);
-        set = index / 64u < m_setFlags.size() && ((m_setFlags[index / 64u] >> (index % 64u)) & 1u);
+        set = word - kInlineSetFlagWords < m_moreSetFlags.size() &&
+              (m_moreSetFlags[word - kInlineSetFlagWords] & flagBit(index));
         return ZORResult_19_0();
     });
+}
+
+std::vector<ZORUInt64> Record::setFlagWords() const {
+    std::vector<ZORUInt64> words(m_setFlagWords.load(std::memory_order_relaxed));
+    for (std::size_t i = 0; i < words.size(); ++i)
+        words[i] = i < kInlineSetFlagWords ? m_setFlags[i].load(std::memory_order_relaxed)
+                                           : m_moreSetFlags[i - kInlineSetFlagWords];
+    return words;
 }
 
 }  // namespace ZOR::Pfw

@@ -1,0 +1,102 @@
+// An open-addressing hash table of small slots, the framework's indexes over many records and
+// attributes. A slot holds its key or its key's hash itself, so that a probe runs through one
+// array and reads the memory of a record only where the caller's match asks for it: at a
+// hundred thousand records a node-based map misses the cache at every step of its chains.
+//
+// Linear probing in a power-of-two table at most three quarters full. Removal moves the
+// slots after the removed one back into the gap, so there are no tombstones and a lookup
+// ends at the first empty slot.
+//
+// Traits: `static bool empty(const Slot&)` (a value-initialised slot is empty) and
+// `static std::size_t hash(const Slot&)`, the same hash the caller passes for the slot's key.
+#pragma once
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+namespace ZOR::Pfw {
+
+template <class Slot, class Traits>
+class FlatIndex {
+  public:
+    std::size_t size() const noexcept { return m_count; }
+
+    // The first slot of that hash that `match` accepts, in the order they were inserted
+    // among those of the same hash; null when there is none.
+    template <class Match>
+    Slot* find(std::size_t hash, Match&& match) noexcept {
+        if (m_count == 0) return nullptr;
+        for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
+            Slot& slot = m_slots[i];
+            if (Traits::empty(slot)) return nullptr;
+            if (match(slot)) return &slot;
+        }
+    }
+    template <class Match>
+    const Slot* find(std::size_t hash, Match&& match) const noexcept {
+        return const_cast<FlatIndex*>(this)->find(hash, std::forward<Match>(match));
+    }
+
+    // Adds a slot for a key the index does not hold yet; answers where it stands until the
+    // next insertion or removal.
+    Slot& insert(std::size_t hash, Slot slot) {
+        if ((m_count + 1) * 4 > m_slots.size() * 3) grow();
+        std::size_t i = hash & mask();
+        while (!Traits::empty(m_slots[i])) i = (i + 1) & mask();
+        m_slots[i] = std::move(slot);
+        ++m_count;
+        return m_slots[i];
+    }
+
+    // Removes the first slot of that hash that `match` accepts; false when there is none.
+    template <class Match>
+    bool erase(std::size_t hash, Match&& match) noexcept {
+        Slot* found = find(hash, std::forward<Match>(match));
+        if (!found) return false;
+        std::size_t gap = static_cast<std::size_t>(found - m_slots.data());
+        // Each later slot of the run whose home is not between the gap and itself moves back
+        // into the gap, which moves on to where it stood.
+        for (std::size_t i = (gap + 1) & mask(); !Traits::empty(m_slots[i]); i = (i + 1) & mask()) {
+            const std::size_t home = Traits::hash(m_slots[i]) & mask();
+            const bool homeAfterGap =
+                gap <= i ? (gap < home && home <= i) : (gap < home || home <= i);
+            if (homeAfterGap) continue;
+            m_slots[gap] = std::move(m_slots[i]);
+            gap = i;
+        }
+        m_slots[gap] = Slot{};
+        --m_count;
+        return true;
+    }
+
+    template <class Visit>
+    void forEach(Visit&& visit) const {
+        for (const Slot& slot : m_slots)
+            if (!Traits::empty(slot)) visit(slot);
+    }
+
+  private:
+    std::size_t mask() const noexcept { return m_slots.size() - 1; }
+
+    // Doubles the table. The old slots are taken in probe order from the start of a run, so
+    // that slots of one hash keep their order.
+    void grow() {
+        std::vector<Slot> old(m_slots.empty() ? 8 : m_slots.size() * 2);
+        old.swap(m_slots);
+        m_count = 0;
+        if (old.empty()) return;
+        std::size_t start = 0;
+        while (!Traits::empty(old[start])) ++start;  // never full: at most three quarters
+        for (std::size_t n = 0, i = start; n < old.size(); ++n, i = (i + 1) & (old.size() - 1))
+            if (!Traits::empty(old[i])) {
+                const std::size_t hash = Traits::hash(old[i]);
+                insert(hash, std::move(old[i]));
+            }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_count = 0;
+};
+
+}  // namespace ZOR::Pfw
