@@ -87,7 +87,7 @@ double allocationsPerAccess(Subject& subject) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    Bench::initialize(&argc, argv);
     BenchObject object;
     PublishedObject published;
     BareMap map;

@@ -13,6 +13,18 @@
 
 namespace ZOR::Bench {
 
+// Initializes the library with the repetitions of all benchmarks interleaved at random, so
+// that a change of load on the machine falls on every benchmark alike and the ratios between
+// them hold within one run; the command line may still say otherwise.
+inline void initialize(int* argc, char** argv) {
+    static std::string interleaved = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + *argc);
+    args.insert(args.begin() + (*argc > 0 ? 1 : 0), interleaved.data());
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+}
+
 inline benchmark::internal::Benchmark* withMinimum(benchmark::internal::Benchmark* b) {
     return b->ComputeStatistics("min", [](const std::vector<double>& v) {
         return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());

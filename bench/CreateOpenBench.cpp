@@ -120,7 +120,7 @@ double bytesPerObject(std::int64_t n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    Bench::initialize(&argc, argv);
     for (auto* run : {createAndOpen, createAndFind}) {
         const char* name = run == createAndOpen ? kComponent : kFramework;
         Bench::withMinimum(benchmark::RegisterBenchmark(name, run))

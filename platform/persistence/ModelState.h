@@ -38,11 +38,22 @@ inline std::size_t hashText(const ZORUString& s) noexcept {
 struct UStringHash {
     std::size_t operator()(const ZORUString& s) const noexcept { return hashText(s); }
 };
-// Two texts of the same code units, without the text class's out-of-line comparison.
+// Two texts of the same code units, compared four units at a time without the text class's
+// out-of-line comparison.
 inline bool sameText(const ZORUString& a, const ZORUString& b) noexcept {
-    const auto n = a.length();
-    return n == b.length() &&
-           (n == 0 || std::memcmp(a.getBuffer(), b.getBuffer(), n * sizeof(char16_t)) == 0);
+    std::size_t n = static_cast<std::size_t>(a.length());
+    if (n != static_cast<std::size_t>(b.length())) return false;
+    const char16_t* p = a.getBuffer();
+    const char16_t* q = b.getBuffer();
+    for (; n >= 4; p += 4, q += 4, n -= 4) {
+        std::uint64_t x, y;
+        std::memcpy(&x, p, sizeof x);
+        std::memcpy(&y, q, sizeof y);
+        if (x != y) return false;
+    }
+    for (; n > 0; ++p, ++q, --n)
+        if (*p != *q) return false;
+    return true;
 }
 
 struct ModelState {

@@ -163,12 +163,14 @@ ZORResult_19_0 Record::getScalar(const ZORUString& key, T& value) {
         else
             value = T{};
     };
-    if (isInternalName(key)) {
-        Value internal;
-        if (internalValue(key, internal)) return readAs<T>(key, &internal, out);
+    {
+        // No value is ever stored under an internal name: a stored one answers at once.
+        std::lock_guard lock(m_data);
+        if (const Value* held = findValue(key)) return readAs<T>(key, held, out);
     }
-    std::lock_guard lock(m_data);
-    return readAs<T>(key, findValue(key), out);
+    Value internal;
+    if (isInternalName(key) && internalValue(key, internal)) return readAs<T>(key, &internal, out);
+    return readAs<T>(key, nullptr, out);
 }
 
 template <class T>
