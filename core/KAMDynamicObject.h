@@ -184,6 +184,13 @@ class KAMDynamicObject : public KAMObject {
     void getBlobListAttribute(const ZORUString& name,
                               ZORSequence<ZORSmartPointer<CAE::IBlobInterface>>& blobs);
 
+    // The record's attributes on standard output, at most maxElements elements of each list
+    // (dump() lists 50): an empty line, "DPO <name> of type <class name>", then one line per
+    // attribute other than the framework's own and the set flags. Writes whatever the trace
+    // level and changes nothing; nothing at all when the name cannot be read. (ObjectDump.cpp)
+    void dump();
+    void dump(ZORUInt32 maxElements);
+
     // Every object whose data are attributes of a dynamic record is a dynamic object.
     bool isDynamicObject() const {
         return true;

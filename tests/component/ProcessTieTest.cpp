@@ -247,7 +247,6 @@ TEST_F(ProcessTieTest, AnErrorOfTheObjectReachesTheCallerUnchanged) {
     } pending[] = {
         {[&] { object->getExtensionData("key"); },
          "KAMObject::getExtensionData is not available yet"},
-        {[&] { object->dump(3); }, "KAMDynamicObject::dump is not available yet"},
         {[&] { object->createChangeEntry(true); },
          "OBXProcess::createChangeEntry is not available yet"},
     };
