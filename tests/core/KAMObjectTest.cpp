@@ -6,12 +6,15 @@
 #include <array>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <vector>
 
 #include "ObjectCoreFixture.h"
 #include "binding/Marshalling.h"
 #include "support/CoreWeakService.h"
 #include "support/ForwardingRecord.h"
+#include "support/ResultParts.h"
+#include "support/TestExtensionFactory.h"
 
 using namespace ZOR;
 using namespace ZOR::Test;
@@ -505,6 +508,82 @@ TEST_F(KAMObjectTest, AFactoryAnswerThatIsNoObjectGivesAnEmptyReference) {
     ObjectRef found;
     EXPECT_EQ(raisedText([&] { found = object->updateProxyCache(guid); }), "");
     EXPECT_FALSE(found);
+}
+
+// Identity read from the record, comparison by record, and the operations that answer
+// without looking at anything.
+TEST_F(KAMObjectTest, IdentityComparisonAndTheFixedAnswers) {
+    start();
+    const ObjectRef object = create(u"A");
+    const ObjectRef other = create(u"B");
+    ZORUInt64 oid = 0;
+    ASSERT_TRUE(object->getPFWObject()->getOID(oid).isOk());
+    EXPECT_NE(oid, 0u);
+    EXPECT_EQ(object->getOID(), oid);
+    EXPECT_NE(other->getOID(), oid);
+    EXPECT_EQ(object->getTypeID(), Pfw::typeIdFor(u"Process.TestProcess"));
+
+    // A second object over the same record is the same record; another record is not.
+    const ObjectRef twin(TestObjectTie::make(manager, recordOf(object), 1, false));
+    EXPECT_NE(twin.get(), object.get());
+    EXPECT_TRUE(object->compare(object));
+    EXPECT_TRUE(object->compare(twin));
+    EXPECT_FALSE(object->compare(other));
+    EXPECT_FALSE(object->compare({}));
+
+    EXPECT_FALSE(object->isValidIndex(-1));
+    EXPECT_FALSE(object->isValidIndex(std::numeric_limits<ZORInt32>::min()));
+    EXPECT_TRUE(object->isValidIndex(0));
+    EXPECT_TRUE(object->isValidIndex(std::numeric_limits<ZORInt32>::max()));
+
+    ZORSequence<ZORAny_19_0> arguments, results;
+    arguments.append(ZORAny_19_0());
+    results.append(ZORAny_19_0());
+    for (const char* action : {"", "Solve", "anything else"}) {
+        const ResultParts done = partsOf(object->performAction(action, arguments, results, 7));
+        EXPECT_EQ(done.code, 0) << action;
+        EXPECT_FALSE(done.withData) << action;
+    }
+    EXPECT_EQ(results.length(), 1u) << "the results are left as they were";
+}
+
+// A target of submitRecord that keeps what it was handed and answers a result of its own.
+class RecordTarget final : public CountedTestService<KAM::IRecordTargetInterface> {
+  public:
+    static RecordTarget* make(ZORSmartPointer<KAM::IRecordTargetInterface>& ref) {
+        auto* target = new RecordTarget;
+        ref = ZORIService(static_cast<KAM::IRecordTargetInterface*>(target));
+        return target;
+    }
+    ZORInt32 getInterface(const ZORUUID& iid, void** out) override {
+        if (iid != InterfaceIdentity<KAM::IRecordTargetInterface>::uuid) return 1;
+        *out = static_cast<KAM::IRecordTargetInterface*>(this);
+        return 0;
+    }
+    void acceptRecord(ZORResult_19_0& result, const KAM::PersistentRecord& handed,
+                      const ZORSequence<ObjectRef>& objects, ZORInt64 value) override {
+        result = ZORResult_19_0(7, "taken");
+        record = handed;
+        objectCount = objects.length();
+        this->value = value;
+    }
+    KAM::PersistentRecord record;
+    ZORUInt64 objectCount = 99;
+    ZORInt64 value = 0;
+};
+
+TEST_F(KAMObjectTest, SubmitRecordHandsTheRecordToTheTargetAndAnswersItsResult) {
+    start();
+    const ObjectRef object = create(u"A");
+    ZORSmartPointer<KAM::IRecordTargetInterface> ref;
+    RecordTarget* const target = RecordTarget::make(ref);
+    const ZORResult_19_0 answered = impl(object).submitRecord(ref, -12);
+    EXPECT_EQ(answered.getCode(), 7);
+    EXPECT_EQ(target->record.get(), object->getPFWObject().get());
+    EXPECT_EQ(target->objectCount, 0u);
+    EXPECT_EQ(target->value, -12);
+    EXPECT_EQ(raisedText([&] { impl(object).submitRecord({}, 1); }),
+              "KAMObject::submitRecord(): Invalid Input! The reference to the target is null");
 }
 
 TEST_F(KAMObjectTest, UpdateProxyCacheFindsTheObjectOfAGuid) {

@@ -7,6 +7,7 @@
 
 #include "ObjectCoreFixture.h"
 #include "support/CoreWeakService.h"
+#include "support/FakePersistentObject.h"
 
 using namespace ZOR;
 using namespace ZOR::Test;
@@ -159,6 +160,7 @@ TEST_F(ObjectManagerTest, ArgumentsThatAreNoRecordOfTheRightKindRaise) {
     start();
     const ObjectRef object = create(u"Plain");  // its record holds no records
     const ZORIService foreign = WeakTestService::make();
+    FakePersistentObject plainRecord;  // a record without the dynamic view
     const std::string type(kType);
     struct Case {
         const char* what;
@@ -183,11 +185,24 @@ TEST_F(ObjectManagerTest, ArgumentsThatAreNoRecordOfTheRightKindRaise) {
         {"wrap a foreign service", [&] { manager->wrapObject(foreign); },
          type + "::wrapDPO - Interface provided must inherit from either IKAMObject or "
                 "IPersistentObject."},
+        {"wrap a record that is not dynamic",
+         [&] { manager->wrapObject(ZORIService(&plainRecord)); },
+         type + "::wrapDPO - Interface must inherit from IDynamicPersistentObject."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(raisedText(c.call), c.message);
     }
+    EXPECT_EQ(plainRecord.count(), 0);
+}
+
+// The object-list factory is the core service itself, seen through that view.
+TEST_F(ObjectManagerTest, TheObjectListFactoryIsTheCoreServicesView) {
+    start();
+    const auto lists = manager->getObjectListFactory();
+    ASSERT_TRUE(lists);
+    EXPECT_EQ(lists.get(), static_cast<KAM::IKAMObjectListFactoryInterface*>(core));
+    EXPECT_EQ(idOf(lists), idOf(coreService));
 }
 
 TEST_F(ObjectManagerTest, AnObjectOfTheObjectModelServesAsTheParentContainer) {

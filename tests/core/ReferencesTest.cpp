@@ -1,7 +1,9 @@
 // References to records over a real model: the backlink calls in their order for single
 // references and arrays, empty elements that keep their places, the clean-up of every
-// reference a record holds, and the array extraction that trusts no dimension.
+// reference a record holds (also of values only a stand-in record holds), and the array
+// extraction that trusts no dimension.
 #include "AttributeFixture.h"
+#include "support/ForwardingRecord.h"
 
 using namespace ZOR;
 using namespace ZOR::KAM;
@@ -215,6 +217,65 @@ class RecordArrayExtractionTest : public ReferenceTest {
         return value;
     }
 };
+
+// A record that also answers attributes the in-memory record never holds: the persistence
+// framework's own collection, and values of any kind under any name.
+class WithMoreAttributes : public ForwardingRecord {
+  public:
+    using ForwardingRecord::ForwardingRecord;
+    std::vector<std::pair<ZORUString, ZORAny_19_0>> more;
+    std::vector<ZORUString> valuesRead;
+
+    ZORResult_19_0 getAttributeNames(ZORSequence<ZORUString>& names,
+                                     ZORSequence<ZORUString>& typeNames) override {
+        const ZORResult_19_0 listed = behind()->getAttributeNames(names, typeNames);
+        for (const auto& [name, value] : more) {
+            names.append(name);
+            typeNames.append(typeNameOf(value.getType()));
+        }
+        return listed;
+    }
+    ZORResult_19_0 getAttributeValue(const ZORUString& name, ZORAny_19_0& value) override {
+        valuesRead.push_back(name);
+        for (const auto& [held, heldValue] : more)
+            if (held == name) {
+                value = heldValue;
+                return {};
+            }
+        return behind()->getAttributeValue(name, value);
+    }
+};
+
+// The clean-up never reads "mDPOCollection", whatever it holds, and stops with its message
+// at an array value it cannot take apart, before anything is handed over.
+TEST_F(RecordArrayExtractionTest, CleanupSkipsTheCollectionAndStopsAtAnArrayItCannotTakeApart) {
+    ZORAny_19_0 heldReference;
+    heldReference.insertAs(getTC<CAE::IPersistentObjectInterface>(),
+                           [&](ZORMarshaller_19_0& s) { s.insertInterface(b.getService()); });
+    const ZORAny_19_0 broken = claimed(3, 0, {a});  // three elements claimed, one there
+    setPersistentObjectAttribute(context(), u"Ref", a, false, 0);
+    for (const auto& target : {a, b}) ASSERT_TRUE(target->addBacklink(self, 5).isOk());
+
+    const DynamicView view = ForwardingRecord::make<WithMoreAttributes>(record);
+    auto& stand = static_cast<WithMoreAttributes&>(*view.get());
+    stand.more = {{u"mDPOCollection", heldReference}};
+    cleanupBacklinks(contextOver(view));
+    EXPECT_EQ(
+        std::count(stand.valuesRead.begin(), stand.valuesRead.end(), ZORUString(u"mDPOCollection")),
+        0);
+    EXPECT_EQ(Pfw::backlinksOf(a), Notes{}) << "the reference was handed over";
+    EXPECT_EQ(Pfw::backlinksOf(b), (Notes{{selfGuid, 5}})) << "the collection was not";
+
+    ASSERT_TRUE(a->addBacklink(self, 5).isOk());
+    stand.more = {{u"Broken", broken}, {u"mDPOCollection", heldReference}};
+    HostCallRecorder host;
+    EXPECT_EQ(raisedText([&] { cleanupBacklinks(contextOver(view)); }),
+              "Failed to cleanup backlink. Unable to extract dynamic array from ZORAny obtained "
+              "from attribute Broken");
+    const Lines ops = host.operations();
+    EXPECT_EQ(std::count(ops.begin(), ops.end(), "cleanupBacklinks"), 0);
+    EXPECT_EQ(Pfw::backlinksOf(a), (Notes{{selfGuid, 5}}));
+}
 
 TEST_F(RecordArrayExtractionTest, TakesArraysWhoseDimensionsFitTheirData) {
     CAE::PersistentObjectArray records;
