@@ -19,6 +19,11 @@
 
 namespace ZOR {
 
+class ZORServiceAggregates_19_0;
+namespace Kernel {
+std::string aggregationContext(ZORServiceAggregates_19_0& support);
+}
+
 class ZORServiceAggregates_19_0 : public ZORIServiceInterface {
   public:
     ZORServiceAggregates_19_0();
@@ -43,6 +48,8 @@ class ZORServiceAggregates_19_0 : public ZORIServiceInterface {
     ZORInt32 getInterface(const ZORUUID& iid, void** out, const ZORIService& self);
 
   private:
+    friend std::string Kernel::aggregationContext(ZORServiceAggregates_19_0& support);
+
     struct Aggregate {
         ZORIService service;
         void* view;

@@ -12,6 +12,7 @@
 namespace ZOR {
 class ZORFactory_19_0;
 class ZORIService;
+class ZORServiceAggregates_19_0;
 }  // namespace ZOR
 
 namespace ZOR::Kernel {
@@ -39,6 +40,9 @@ int cachedTypeCodeInitCalls();
 void blockType(const ZORUUID& uuid, bool blocked);
 // A description whose self-test answers false (not registered under any name).
 ZORTypeCode_19_0 invalidTypeCode(const std::string& name);
+
+// The context that setAggregationContext last gave an object's aggregation support.
+std::string aggregationContext(ZORServiceAggregates_19_0& support);
 
 // Reference count of a result's detail data; 0 when it has none.
 int referenceCount(const ZORResult_19_0& result);

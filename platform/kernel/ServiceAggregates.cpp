@@ -1,6 +1,8 @@
 #include <ZOR/ZORServiceAggregates_19_0.h>
 #include <ZOR/ZORTypeCode.h>
 
+#include "KernelHost.h"
+
 namespace ZOR {
 
 ZORServiceAggregates_19_0::ZORServiceAggregates_19_0() = default;
@@ -50,5 +52,12 @@ ZORInt32 ZORServiceAggregates_19_0::getInterface(const ZORUUID& iid, void** out,
     }
     return 0;
 }
+
+namespace Kernel {
+std::string aggregationContext(ZORServiceAggregates_19_0& support) {
+    const std::lock_guard<std::mutex> guard(support.m_lock);
+    return support.m_context;
+}
+}  // namespace Kernel
 
 }  // namespace ZOR

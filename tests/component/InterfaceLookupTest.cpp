@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ComponentFixture.h"
+#include "platform/kernel/KernelHost.h"
 #include "support/PfwOutputCapture.h"
 #include "support/TestExtensionFactory.h"
 
@@ -58,6 +59,7 @@ struct TieUnderTest {
     bool process = false;
     std::map<ZORUUID, void*> answers;
     std::vector<ZORIServiceInterface*> views;
+    ZORServiceAggregates_19_0* aggregates = nullptr;  // process ties only
 
     void answer(const ZORUUID& iid, void* view) { answers[iid] = view; }
     template <class V, class Tie>
@@ -103,6 +105,7 @@ class InterfaceLookupTest : public ComponentFixture {
         auto* objectTie = static_cast<ProcessTie<X>*>(accessOf(madeObject));
         void* const chain = static_cast<ObjectI*>(objectTie);
         o.process = true;
+        o.aggregates = objectTie;
         for (const ZORUUID& iid : {idOf<IKAMDependenciesInterface>, idOf<IKAMObjectInterface>,
                                    idOf<IKAMDynamicObjectInterface>, idOf<ObjectI>})
             o.answer(iid, chain);
@@ -195,6 +198,25 @@ TEST_F(InterfaceLookupTest, EveryTieAnswersItsOwnViewsThroughEveryViewAndMissesT
         }
     }
     EXPECT_GT(asked, 10000);
+}
+
+// The aggregation context reaches the aggregation support of process ties alone; the other
+// ties take it and change nothing, neither in themselves nor in any process tie.
+TEST_F(InterfaceLookupTest, OnlyProcessTiesHandTheAggregationContextToTheirAggregationSupport) {
+    makeEveryTie();
+    for (const TieUnderTest& t : ties) {
+        SCOPED_TRACE(t.name);
+        ZORIQuorvelServiceAccess* const access = accessOf(t.made);
+        const ZORInt32 count = access->compareReferenceCount(0);
+        access->setAggregationContext("context of " + t.name);
+        EXPECT_EQ(access->compareReferenceCount(0), count);
+        EXPECT_EQ(t.aggregates != nullptr, t.process);
+    }
+    for (const TieUnderTest& t : ties) {
+        if (t.aggregates) {
+            EXPECT_EQ(Kernel::aggregationContext(*t.aggregates), "context of " + t.name);
+        }
+    }
 }
 
 class ProcessLookupTest : public ComponentFixture {
