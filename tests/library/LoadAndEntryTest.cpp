@@ -1,0 +1,142 @@
+// The component's library from its load to its unload, as the framework's registries see it:
+// every exception type it registers while it loads is removed again while it unloads, in the
+// exact reverse order and with equal arguments; and its entry point meets a publisher that
+// refuses the registration with the refusal's code, leaving nothing made behind.
+#include <ZOR/ZORComponentEntry.h>
+#include <ZOR/ZORException.h>
+#include <ZOR/ZORTypeCode.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/host/ComponentLoader.h"
+#include "platform/kernel/KernelHost.h"
+
+namespace ZOR::Test {
+namespace {
+
+constexpr const char* kFileNoAccess = "ZOR.Util.SystemUtils.FileNoAccessException";
+constexpr const char* kIncompatiblePaths = "ZOR.Util.SystemUtils.IncompatiblePathsException";
+constexpr const char* kDependencyManager = "ZOR.KAM.DependencyManagerException";
+constexpr const char* kTypeRegistry = "ZOR.Services.TypeRegistry.TypeRegistryException";
+
+std::vector<std::string> namesOf(const std::vector<Kernel::CreatorEvent>& events) {
+    std::vector<std::string> names;
+    for (const auto& e : events) names.push_back(e.typeName);
+    return names;
+}
+
+// Every unit of the library registers the two file-utility exceptions and the dependency
+// manager's, in this order; the object core's unit adds the type registry's after them.
+TEST(ComponentLoad, EveryRegistrationMadeAtLoadIsRemovedInExactReverseAtUnload) {
+    ASSERT_FALSE(Host::LoadedComponent::isLoaded(QUORVEL_COMPONENT_LIBRARY));
+    Kernel::clearCreatorEvents();
+    std::vector<Kernel::CreatorEvent> atLoad;
+    {
+        Host::LoadedComponent library(QUORVEL_COMPONENT_LIBRARY);
+        atLoad = Kernel::creatorEvents();
+        EXPECT_EQ(Kernel::creatorRegistrations(kTypeRegistry), 1);
+
+        // Whole units of three, one of them followed by the type registry's.
+        ASSERT_GE(atLoad.size(), 4u);
+        std::vector<std::string> expected;
+        for (std::size_t at = 0; at < atLoad.size();) {
+            for (const char* name : {kFileNoAccess, kIncompatiblePaths, kDependencyManager})
+                expected.push_back(name);
+            at += 3;
+            if (at < atLoad.size() && atLoad[at].typeName == kTypeRegistry) {
+                expected.push_back(kTypeRegistry);
+                ++at;
+            }
+        }
+        EXPECT_EQ(namesOf(atLoad), expected);
+        // One creator per type, whichever unit registers it, and it makes that type (asked
+        // while the library, which holds the creators, is still loaded).
+        std::map<std::string, ZORException_19::Creator> creators;
+        for (const auto& e : atLoad) {
+            EXPECT_TRUE(e.registered) << e.typeName;
+            const auto [kept, first] = creators.emplace(e.typeName, e.creator);
+            EXPECT_EQ(kept->second, e.creator) << e.typeName;
+            if (!first) continue;
+            ASSERT_NE(e.creator, nullptr) << e.typeName;
+            ZORException_19* const made = e.creator();
+            EXPECT_TRUE(made->isHeapCreated());
+            EXPECT_EQ(made->getTypeCode()->getName(), e.typeName);
+            delete made;
+        }
+        EXPECT_EQ(creators.size(), 4u);
+        ASSERT_TRUE(library.close());
+    }
+
+    // The unload: the same calls, last first, argument for argument.
+    const std::vector<Kernel::CreatorEvent> all = Kernel::creatorEvents();
+    ASSERT_EQ(all.size(), 2 * atLoad.size());
+    for (std::size_t i = 0; i < atLoad.size(); ++i) {
+        const Kernel::CreatorEvent& removal = all[atLoad.size() + i];
+        const Kernel::CreatorEvent& registration = atLoad[atLoad.size() - 1 - i];
+        EXPECT_FALSE(removal.registered) << i;
+        EXPECT_EQ(removal.typeName, registration.typeName) << i;
+        EXPECT_EQ(removal.creator, registration.creator) << i;
+    }
+    for (const char* name : {kFileNoAccess, kIncompatiblePaths, kDependencyManager, kTypeRegistry})
+        EXPECT_EQ(Kernel::creatorRegistrations(name), 0) << name;
+}
+
+// A publisher that refuses every registration with a result of its own and keeps nothing.
+class RefusingPublisher final : public ZORIServicePublisherInterface {
+  public:
+    void addReference() override { ++m_count; }
+    void releaseReference(void** released) override {
+        --m_count;
+        *released = nullptr;
+    }
+    ZORInt32 getInterface(const ZORUUID& iid, void** out) override {
+        if (iid != InterfaceIdentity<ZORIServicePublisherInterface>::uuid) return 1;
+        *out = static_cast<ZORIServicePublisherInterface*>(this);
+        return 0;
+    }
+    std::string getServiceName() override { return "ZOR.Test:RefusingPublisher"; }
+    ZORInt64 getInstanceID() override { return reinterpret_cast<ZORInt64>(this); }
+
+    ZORResult_19_0 registerFactory(
+        const std::string& name, bool, const std::string&, const std::string&, const std::string&,
+        const ZORSmartPointer<ZORIServiceFactoryInterface>& factory) override {
+        names.push_back(name);
+        // The factory is still being made: only the kernel's own part of it answers yet.
+        factoriesHanded += factory ? 1 : 0;
+        return ZORResult_19_0(4711, "no room for another component");
+    }
+
+    int count() const { return m_count; }
+    std::vector<std::string> names;
+    int factoriesHanded = 0;
+
+  private:
+    std::atomic<int> m_count{0};
+};
+
+TEST(ComponentEntry, InitWithAPublisherThatRefusesAnswersTheRefusalsCodeAndKeepsNothing) {
+    RefusingPublisher refusing;
+    {
+        Host::LoadedComponent library(QUORVEL_COMPONENT_LIBRARY);
+        const ZORSmartPointer<ZORIServicePublisherInterface> publisher(
+            ZORIService(static_cast<ZORIServicePublisherInterface*>(&refusing)));
+        int code = 0;
+        EXPECT_NO_THROW(code = library.init(publisher));
+        EXPECT_EQ(code, 4711);
+        EXPECT_EQ(refusing.names, std::vector<std::string>{"ZOR.KAM.Quorvel"});
+        EXPECT_EQ(refusing.factoriesHanded, 1);
+
+        // Nothing to register with: a code again, nothing raised.
+        EXPECT_NO_THROW(code = library.init({}));
+        EXPECT_NE(code, 0);
+        EXPECT_TRUE(library.close()) << "the refused factory kept the library";
+    }
+    EXPECT_EQ(refusing.count(), 0);
+}
+
+}  // namespace
+}  // namespace ZOR::Test
