@@ -246,7 +246,7 @@ struct SerializedResultProbe
     static std::vector<Case<SerializedResultProbe>> cases(ProcessFixture&) {
         ZORResult_19_0 failed(2010000001, "The run stopped");
         failed.addParam("step 4");
-        failed.addParam("\xc3\xbc" "ber");
+        failed.addParam("\u00fcber");
         return {{u"SerializedPreviousRunStatus", 3, failed},
                 {u"Status", 200, ZORResult_19_0(0, "fine")}};
     }
