@@ -4,15 +4,22 @@
 // components' objects), then the object opened again by name, the value read back and its
 // type name checked.
 #include <ZOR/KAM/IKAMAssembleProcessInterface.h>
+#include <ZOR/KAM/IKAMFrequencyResponseProcessInterface.h>
+#include <ZOR/KAM/IKAMGenerateProcessInterface.h>
 #include <ZOR/KAM/IKAMGlobalProcessDataInterface.h>
 #include <ZOR/KAM/IKAMHLQSolverProcessInterface.h>
 #include <ZOR/KAM/IKAMLinearStaticsProcessInterface.h>
+#include <ZOR/KAM/IKAMModesProcessInterface.h>
+#include <ZOR/KAM/IKAMProgressBarInterface.h>
 #include <ZOR/KAM/IKAMResultControlsInterface.h>
+#include <ZOR/KAM/IKAMTRXRecoverProcessInterface.h>
 #include <ZOR/KAM/IKAMTRXSolveBucklingProcessInterface.h>
 #include <ZOR/KAM/IKAMTRXSolveFrequencyResponseProcessInterface.h>
 #include <ZOR/KAM/IKAMTRXSolveModesProcessInterface.h>
 #include <ZOR/KAM/IKAMTRXSolveTransientResponseProcessInterface.h>
+#include <ZOR/KAM/IKAMTransientResponseProcessInterface.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -149,6 +156,12 @@ const std::vector<TypeRow>& typeRows() {
     using TRXTransientResponse = IKAMTRXSolveTransientResponseProcessInterface;
     using ResultControls = IKAMResultControlsInterface;
     using GlobalProcessData = IKAMGlobalProcessDataInterface;
+    using Generate = IKAMGenerateProcessInterface;
+    using FrequencyResponse = IKAMFrequencyResponseProcessInterface;
+    using Modes = IKAMModesProcessInterface;
+    using TRXRecover = IKAMTRXRecoverProcessInterface;
+    using TransientResponse = IKAMTransientResponseProcessInterface;
+    using Object = ZORSmartPointer<IKAMObjectInterface>;
     static const std::vector<TypeRow> rows = {
         row<Assemble>("AssembleProcess", &Assemble::setLoadEvents, &Assemble::getLoadEvents,
                       [](const Container& m) {
@@ -195,6 +208,34 @@ const std::vector<TypeRow>& typeRows() {
                 return text(status);
             },
             [](GlobalProcessData& o) { return text(o.getSerializedPreviousRunStatus()); }),
+        row<Generate>("GenerateProcess", &Generate::setCompPartRep, &Generate::getCompPartRep,
+                      [](const Container& m) {
+                          return Host::StandIn<IKAMComputationalPartRepInterface>::create(u"Wing",
+                                                                                          m);
+                      }),
+        row<FrequencyResponse>("FrequencyResponseProcess", &FrequencyResponse::setPreStiffLoadID,
+                               &FrequencyResponse::getPreStiffLoadID,
+                               [](const Container&) { return ZORUInt64{UINT64_MAX}; }),
+        row<Modes>(
+            "ModesProcess", &Modes::setInPartGlueReps, &Modes::getInPartGlueReps,
+            [](const Container& m) { return standIns<IKAMGlueRepInterface>(m, {u"Flange"}); }),
+        row<TRXRecover>(
+            "TRXRecoverProcess", &TRXRecover::setCompReps, &TRXRecover::getCompReps,
+            [](const Container& m) {
+                ZORSequence<Object> reps;
+                reps.append(Object(Host::StandIn<IKAMInstanceInterface>::create(u"LeftWing", m)));
+                reps.append(
+                    Object(Host::StandIn<IKAMCompRepRepositoryInterface>::create(u"Reps", m)));
+                return reps;
+            }),
+        row<TransientResponse>("TransientResponseProcess", &TransientResponse::setDynamicLoadCaseID,
+                               &TransientResponse::getDynamicLoadCaseID,
+                               [](const Container&) { return ZORInt64{-42}; }),
+        row<IKAMProgressBarInterface>("ProgressBar", &IKAMProgressBarInterface::setProcessNameCodes,
+                                      &IKAMProgressBarInterface::getProcessNameCodes,
+                                      [](const Container&) {
+                                          return arrayOf<ZORInt64>({3, 1, 4});
+                                      }),
     };
     return rows;
 }

@@ -23,15 +23,21 @@
 #pragma once
 
 #include <ZOR/KAM/IKAMAssembleProcessManagerInterface.h>
+#include <ZOR/KAM/IKAMFrequencyResponseProcessManagerInterface.h>
+#include <ZOR/KAM/IKAMGenerateProcessManagerInterface.h>
 #include <ZOR/KAM/IKAMGlobalProcessDataManagerInterface.h>
 #include <ZOR/KAM/IKAMHLQSolverProcessManagerInterface.h>
 #include <ZOR/KAM/IKAMLinearStaticsProcessManagerInterface.h>
+#include <ZOR/KAM/IKAMModesProcessManagerInterface.h>
+#include <ZOR/KAM/IKAMProgressBarManagerInterface.h>
 #include <ZOR/KAM/IKAMResultControlsManagerInterface.h>
+#include <ZOR/KAM/IKAMTRXRecoverProcessManagerInterface.h>
 #include <ZOR/KAM/IKAMTRXSolveBucklingProcessManagerInterface.h>
 #include <ZOR/KAM/IKAMTRXSolveFrequencyResponseProcessManagerInterface.h>
 #include <ZOR/KAM/IKAMTRXSolveLinearStaticsProcessManagerInterface.h>
 #include <ZOR/KAM/IKAMTRXSolveModesProcessManagerInterface.h>
 #include <ZOR/KAM/IKAMTRXSolveTransientResponseProcessManagerInterface.h>
+#include <ZOR/KAM/IKAMTransientResponseProcessManagerInterface.h>
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -161,6 +167,30 @@ TRANSCRIPTION(GlobalProcessData, DynamicObject, 27)
 #include "GlobalProcessDataRows.def"
 END_TRANSCRIPTION
 
+TRANSCRIPTION(GenerateProcess, OBXProcess, 76)
+#include "GenerateProcessRows.def"
+END_TRANSCRIPTION
+
+TRANSCRIPTION(FrequencyResponseProcess, LinearStaticsProcess, 28)
+#include "FrequencyResponseProcessRows.def"
+END_TRANSCRIPTION
+
+TRANSCRIPTION(ModesProcess, OBXProcess, 17)
+#include "ModesProcessRows.def"
+END_TRANSCRIPTION
+
+TRANSCRIPTION(TRXRecoverProcess, OBXProcess, 24)
+#include "TRXRecoverProcessRows.def"
+END_TRANSCRIPTION
+
+TRANSCRIPTION(TransientResponseProcess, LinearStaticsProcess, 12)
+#include "TransientResponseProcessRows.def"
+END_TRANSCRIPTION
+
+TRANSCRIPTION(ProgressBar, DynamicObject, 27)
+#include "ProgressBarRows.def"
+END_TRANSCRIPTION
+
 #undef TRANSCRIBED_ADD_TO_WithAddTo
 #undef TRANSCRIBED_ADD_TO_Basic
 #undef ROW
@@ -171,26 +201,45 @@ END_TRANSCRIPTION
 #undef TRANSCRIPTION
 #undef END_TRANSCRIPTION
 
+// clang-format off
 // The types that a manager makes, whose rows the row check runs.
 using TranscribedTypes = ::testing::Types<
-    Transcription<IKAMAssembleProcessInterface>, Transcription<IKAMLinearStaticsProcessInterface>,
+    Transcription<IKAMAssembleProcessInterface>,
+    Transcription<IKAMLinearStaticsProcessInterface>,
     Transcription<IKAMHLQSolverProcessInterface>,
     Transcription<IKAMTRXSolveLinearStaticsProcessInterface>,
     Transcription<IKAMTRXSolveModesProcessInterface>,
     Transcription<IKAMTRXSolveBucklingProcessInterface>,
     Transcription<IKAMTRXSolveFrequencyResponseProcessInterface>,
     Transcription<IKAMTRXSolveTransientResponseProcessInterface>,
-    Transcription<IKAMResultControlsInterface>, Transcription<IKAMGlobalProcessDataInterface>>;
+    Transcription<IKAMResultControlsInterface>,
+    Transcription<IKAMGlobalProcessDataInterface>,
+    Transcription<IKAMGenerateProcessInterface>,
+    Transcription<IKAMFrequencyResponseProcessInterface>,
+    Transcription<IKAMModesProcessInterface>,
+    Transcription<IKAMTRXRecoverProcessInterface>,
+    Transcription<IKAMTransientResponseProcessInterface>,
+    Transcription<IKAMProgressBarInterface>>;
 // Every transcribed interface, whose operations the slot check places.
 using TranscribedInterfaces = ::testing::Types<
-    Transcription<IKAMOBXProcessInterface>, Transcription<IKAMAssembleProcessInterface>,
-    Transcription<IKAMLinearStaticsProcessInterface>, Transcription<IKAMHLQSolverProcessInterface>,
+    Transcription<IKAMOBXProcessInterface>,
+    Transcription<IKAMAssembleProcessInterface>,
+    Transcription<IKAMLinearStaticsProcessInterface>,
+    Transcription<IKAMHLQSolverProcessInterface>,
     Transcription<IKAMTRXSolveLinearStaticsProcessInterface>,
     Transcription<IKAMTRXSolveModesProcessInterface>,
     Transcription<IKAMTRXSolveBucklingProcessInterface>,
     Transcription<IKAMTRXSolveFrequencyResponseProcessInterface>,
     Transcription<IKAMTRXSolveTransientResponseProcessInterface>,
-    Transcription<IKAMResultControlsInterface>, Transcription<IKAMGlobalProcessDataInterface>>;
+    Transcription<IKAMResultControlsInterface>,
+    Transcription<IKAMGlobalProcessDataInterface>,
+    Transcription<IKAMGenerateProcessInterface>,
+    Transcription<IKAMFrequencyResponseProcessInterface>,
+    Transcription<IKAMModesProcessInterface>,
+    Transcription<IKAMTRXRecoverProcessInterface>,
+    Transcription<IKAMTransientResponseProcessInterface>,
+    Transcription<IKAMProgressBarInterface>>;
+// clang-format on
 
 // Objects of the transcribed types, each made by its type's real manager (one manager tie
 // per type, kept for the test) in the model's root, and the records beneath them.

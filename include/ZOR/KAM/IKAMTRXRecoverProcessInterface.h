@@ -2,6 +2,7 @@
 #pragma once
 
 #include <ZOR/KAM/IKAMOBXProcessInterface.h>
+#include <ZOR/KAM/KAMPlainInterfaces.h>
 
 #define KAM_PROCESS TRXRecoverProcess
 #define KAM_PROCESS_BASE IKAMOBXProcessInterface
