@@ -6,8 +6,8 @@
 // context of that instance and of every service object made in it: its lookups go to the
 // provider the framework named) and has the component make the service object in it. The
 // access lives as long as the service objects made in it, and keeps the factory alive for
-// that long. Services that ask to be tracked hold back the factory's unpublishing while
-// they live.
+// that long. Every service object made in one of its instances holds back the factory's
+// unpublishing while it lives: code of the component still runs for it.
 #pragma once
 
 #include <ZOR/ZORIServiceFactoryInterface.h>
@@ -15,6 +15,7 @@
 #include <ZOR/ZORWeakReference.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -63,7 +64,9 @@ class ZORFactory_19_0 : public ZORIServiceFactoryInterface, private ReleasedObje
 
     std::mutex m_lock;
     bool m_orphaned = false;
-    std::vector<ZORWeakReference> m_tracked;  // the tracked services handed out
+    // The service objects (and makings) of every instance that still live.
+    const std::shared_ptr<std::atomic<ZORInt32>> m_liveObjects =
+        std::make_shared<std::atomic<ZORInt32>>(0);
 };
 
 }  // namespace ZOR

@@ -2,7 +2,10 @@
 
 #include <dlfcn.h>
 
+#include <iostream>
+
 #include "kamcore/Raise.h"
+#include "kernel/KernelHost.h"
 
 namespace ZOR::Host {
 namespace {
@@ -34,7 +37,9 @@ LoadedComponent::LoadedComponent(const std::string& path) : m_path(path) {
 }
 
 LoadedComponent::~LoadedComponent() {
-    close();
+    if (!close() && m_handle)
+        std::cerr << "ZOR.Host: " << m_path << " stays loaded: objects it made are still held"
+                  << std::endl;
 }
 
 int LoadedComponent::init(const ZORSmartPointer<ZORIServicePublisherInterface>& publisher) const {
@@ -51,6 +56,9 @@ void LoadedComponent::serviceVersionTable(ZORSequence<std::string>& table) const
 
 bool LoadedComponent::close() {
     if (m_handle) {
+        // Unmapping the library would pull its code from under what it made and is still
+        // held: it stays until the last of that is let go.
+        if (Kernel::factoryLivesIn(reinterpret_cast<const void*>(m_init))) return false;
         dlclose(m_handle);
         m_handle = nullptr;
         m_init = nullptr;

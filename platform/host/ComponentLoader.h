@@ -15,7 +15,8 @@ class LoadedComponent {
     // finds the entry points; a library that cannot be loaded or lacks one of them raises
     // the framework's user exception with the loader's text, and nothing stays loaded.
     explicit LoadedComponent(const std::string& path);
-    // Unloads the library if close has not.
+    // Unloads the library if close has not; one whose objects are still held stays loaded,
+    // and that is said on standard error.
     ~LoadedComponent();
     LoadedComponent(const LoadedComponent&) = delete;
     LoadedComponent& operator=(const LoadedComponent&) = delete;
@@ -25,7 +26,9 @@ class LoadedComponent {
     void serviceVersionTable(ZORSequence<std::string>& table) const;
 
     // Unloads the library; true when it is gone from the process afterwards (nothing else
-    // holds it and nothing in it kept it loaded).
+    // holds it and nothing in it kept it loaded). While a factory of the library lives (its
+    // registration, or a service object made by it that is still held) the library stays
+    // loaded and close answers false; it may be asked again once they are let go.
     bool close();
     // Whether a library of this path is loaded in the process now.
     static bool isLoaded(const std::string& path);

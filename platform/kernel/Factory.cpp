@@ -1,7 +1,9 @@
 #include <ZOR/ZORFactory_19_0.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <memory>
+#include <typeinfo>
 
 #include "FactoryAccess.h"
 #include "InstanceNumbers.h"
@@ -21,6 +23,23 @@ ZORSmartPointer<I> quietly(const ZORIService& service) {
     return view;
 }
 
+// Every factory from the end of its registration to its destruction, for the loader to ask
+// whether one of a library still lives.
+struct LiveFactories {
+    std::mutex lock;
+    std::vector<const ZORFactory_19_0*> factories;
+};
+LiveFactories& liveFactories() {
+    static LiveFactories* live = new LiveFactories;  // for the whole process
+    return *live;
+}
+
+// The load address of the shared object that `address` lies in; null for none.
+const void* objectBase(const void* address) {
+    Dl_info info{};
+    return dladdr(address, &info) != 0 ? info.dli_fbase : nullptr;
+}
+
 [[noreturn]] void raise(ZORInt32 code, std::string text) {
     ZORSystemException_19 e(code, std::move(text), false);
     e.throwit("ZORException");
@@ -28,13 +47,15 @@ ZORSmartPointer<I> quietly(const ZORIService& service) {
 
 // The context of one instance and of every service object made in it. Its lookups go to
 // the providers in the order they were added; it lives while a service object made in it
-// (or the making itself) holds it, and keeps its factory alive for that long.
+// (or the making itself) holds it, and keeps its factory alive for that long. Every hold is
+// counted in `live` as well, the count of its factory's instances together.
 class InstanceAccess final : public ZORIFactoryAccess {
   public:
     InstanceAccess(const ZORSmartPointer<ZORIServiceFactoryInterface>& factory,
                    const ZORWeakReference& publisher,
-                   const ZORSmartPointer<ZORIServiceProviderInterface>& provider)
-        : m_factory(factory), m_publisher(publisher) {
+                   const ZORSmartPointer<ZORIServiceProviderInterface>& provider,
+                   std::shared_ptr<std::atomic<ZORInt32>> live)
+        : m_factory(factory), m_publisher(publisher), m_live(std::move(live)) {
         if (provider) m_providers.push_back(provider);
     }
 
@@ -61,19 +82,16 @@ class InstanceAccess final : public ZORIFactoryAccess {
         const std::lock_guard<std::mutex> guard(m_lock);
         m_providers.push_back(provider);
     }
-    void track(ZORIServiceInterface* service) override {
-        const ZORInt64 id = service->getInstanceID();
-        const std::lock_guard<std::mutex> guard(m_lock);
-        m_tracked.push_back(id);
+    // Every service object made here holds back the factory's unpublishing while it lives;
+    // being tracked adds nothing to that.
+    void track(ZORIServiceInterface*) override {}
+    void keep() override {
+        m_live->fetch_add(1, std::memory_order_relaxed);
+        m_holders.fetch_add(1, std::memory_order_relaxed);
     }
-    void keep() override { m_holders.fetch_add(1, std::memory_order_relaxed); }
     void letGo() override {
+        m_live->fetch_sub(1, std::memory_order_release);
         if (m_holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
-    }
-
-    bool tracks(ZORInt64 id) {
-        const std::lock_guard<std::mutex> guard(m_lock);
-        return std::find(m_tracked.begin(), m_tracked.end(), id) != m_tracked.end();
     }
 
   private:
@@ -87,10 +105,10 @@ class InstanceAccess final : public ZORIFactoryAccess {
 
     const ZORSmartPointer<ZORIServiceFactoryInterface> m_factory;
     const ZORWeakReference m_publisher;
+    const std::shared_ptr<std::atomic<ZORInt32>> m_live;
     std::atomic<ZORInt32> m_holders{0};
     std::mutex m_lock;
     std::vector<ZORSmartPointer<ZORIServiceProviderInterface>> m_providers;
-    std::vector<ZORInt64> m_tracked;
 };
 
 // Holds an instance's access while its service object is being made, so that an access in
@@ -129,9 +147,16 @@ ZORFactory_19_0::ZORFactory_19_0(const ZORSmartPointer<ZORIServicePublisherInter
     if (!result.isOk())
         raise(result.getCode(), "ZORFactory_19_0: the publisher refused the factory of " + name +
                                     ": " + result.toString(0, 1));
+    LiveFactories& live = liveFactories();
+    const std::lock_guard<std::mutex> guard(live.lock);
+    live.factories.push_back(this);
 }
 
-ZORFactory_19_0::~ZORFactory_19_0() = default;
+ZORFactory_19_0::~ZORFactory_19_0() {
+    LiveFactories& live = liveFactories();
+    const std::lock_guard<std::mutex> guard(live.lock);
+    std::erase(live.factories, this);
+}
 
 void ZORFactory_19_0::addReference() {
     m_count.fetch_add(1, std::memory_order_relaxed);
@@ -181,20 +206,14 @@ ZORResult_19_0 ZORFactory_19_0::getServiceInstance(
                                   " makes no service " + name);
     ZORSmartPointer<ZORIServiceFactoryInterface> self;
     self.narrow(static_cast<ZORIServiceFactoryInterface*>(this), true);
-    auto* const access = new InstanceAccess(self, m_publisher, provider);
+    auto* const access = new InstanceAccess(self, m_publisher, provider, m_liveObjects);
     const AccessHold hold(access);
     ZORIServiceInterface* const made = createServiceObject(access);
     if (!made)
         return ZORResult_19_0(
             Kernel::kNoServiceObject,
             "ZORFactory_19_0::getServiceInstance - the component made no " + name);
-    ZORIService instance(made);
-    if (access->tracks(made->getInstanceID())) {
-        const std::lock_guard<std::mutex> guard(m_lock);
-        std::erase_if(m_tracked, [](const ZORWeakReference& w) { return w.expired(); });
-        m_tracked.emplace_back(instance);
-    }
-    service = std::move(instance);
+    service = ZORIService(made);
     return {};
 }
 
@@ -205,9 +224,18 @@ ZORResult_19_0 ZORFactory_19_0::orphanFactory() {
 }
 
 bool ZORFactory_19_0::checkServiceUnpublish() {
-    const std::lock_guard<std::mutex> guard(m_lock);
-    return std::all_of(m_tracked.begin(), m_tracked.end(),
-                       [](const ZORWeakReference& w) { return w.expired(); });
+    return m_liveObjects->load(std::memory_order_acquire) == 0;
+}
+
+bool Kernel::factoryLivesIn(const void* code) {
+    const void* const library = objectBase(code);
+    if (!library) return false;
+    LiveFactories& live = liveFactories();
+    const std::lock_guard<std::mutex> guard(live.lock);
+    // A factory's own type, the component's class, is described in the component's library.
+    return std::any_of(live.factories.begin(), live.factories.end(), [&](const auto* factory) {
+        return objectBase(&typeid(*factory)) == library;
+    });
 }
 
 ZORFactory_19_0* Kernel::factoryBehind(const ZORIService& service) {

@@ -20,6 +20,10 @@ namespace ZOR::Kernel {
 // The factory base behind a factory's service value, for the host to read the factory's
 // properties; null for any other service.
 ZORFactory_19_0* factoryBehind(const ZORIService& factory);
+// Whether a factory of the shared library that `code` lies in (any address in it, one of its
+// entry points say) still lives: its registration, or a service object made in one of its
+// instances, still holds it, and the library's code still runs for them.
+bool factoryLivesIn(const void* code);
 
 // Makes a type known under its dotted name (UUID: the name's version-3 UUID). The
 // content name names the element type of a sequence or array kind, or is empty.

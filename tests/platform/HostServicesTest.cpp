@@ -1,7 +1,7 @@
 // The framework's road from a component's factory to a running service, in the host stand-in
 // and the kernel's factory base: registration with the host's publisher, instances made in
 // a context whose lookups reach the host's provider, the life of that context and of the
-// factory, tracking and unpublishing.
+// factory, and unpublishing, which every live service object of the factory holds back.
 #include <ZOR/ZORFactory_19_0.h>
 #include <ZOR/ZORServiceAccess_19_0.h>
 #include <gtest/gtest.h>
@@ -167,25 +167,29 @@ TEST_F(HostServicesTest, AnAddedProviderAnswersWhatTheFirstDoesNot) {
     Host::ServiceHost::from(otherHost)->clear();
 }
 
-TEST_F(HostServicesTest, ATrackedInstanceHoldsBackTheUnpublishingWhileItLives) {
-    initComponent(Making::Tracked);
-    {
-        const auto service = instance();
-        EXPECT_FALSE(host.unpublish("ZOR.Test.Component"));
-        EXPECT_EQ(host.registrations().size(), 1u);
+TEST_F(HostServicesTest, EveryServiceObjectMadeInAnInstanceHoldsBackTheUnpublishingWhileItLives) {
+    for (const Making making : {Making::Tracked, Making::Untracked}) {
+        SCOPED_TRACE(making == Making::Tracked ? "tracked" : "untracked");
+        ends = Ends{};
+        initComponent(making);
+        {
+            ZORIService further;
+            {
+                const auto service = instance();
+                EXPECT_FALSE(host.unpublish("ZOR.Test.Component"));
+                // One more object made in the instance's context, as a component's objects are.
+                further = ZORIService(static_cast<ZORIServiceAccess*>(
+                    new FakeService(service->getFactoryAccess(), false, ends)));
+            }
+            EXPECT_EQ(ends.services, 1);
+            EXPECT_FALSE(host.unpublish("ZOR.Test.Component")) << "the later object lives";
+            EXPECT_EQ(host.registrations().size(), 1u);
+        }
+        EXPECT_EQ(ends.services, 2);
+        EXPECT_TRUE(host.unpublish("ZOR.Test.Component"));
+        EXPECT_EQ(ends.factories, 1);
+        EXPECT_TRUE(host.registrations().empty());
     }
-    EXPECT_EQ(ends.services, 1);
-    EXPECT_TRUE(host.unpublish("ZOR.Test.Component"));
-    EXPECT_EQ(ends.factories, 1);
-    EXPECT_TRUE(host.registrations().empty());
-}
-
-TEST_F(HostServicesTest, AnUntrackedInstanceDoesNotHoldBackTheUnpublishing) {
-    initComponent(Making::Untracked);
-    const auto service = instance();
-    EXPECT_TRUE(host.unpublish("ZOR.Test.Component"));
-    EXPECT_EQ(ends.factories, 0) << "the instance's context keeps its factory";
-    EXPECT_EQ(service->getZORIServiceFactory()->getServiceName(), "ZOR.Test.Component:FakeFactory");
 }
 
 TEST_F(HostServicesTest, TheLastServiceOfAnInstanceEndsItsContextAndWithItTheFactory) {
