@@ -49,11 +49,13 @@ class FlatIndex {
         return m_slots[i];
     }
 
-    // Removes the first slot of that hash that `match` accepts; false when there is none.
+    // Removes the first slot of that hash that `match` accepts, moved into `removed` when it
+    // is given; false when there is none.
     template <class Match>
-    bool erase(std::size_t hash, Match&& match) noexcept {
+    bool erase(std::size_t hash, Match&& match, Slot* removed = nullptr) noexcept {
         Slot* found = find(hash, std::forward<Match>(match));
         if (!found) return false;
+        if (removed) *removed = std::move(*found);
         std::size_t gap = static_cast<std::size_t>(found - m_slots.data());
         // Each later slot of the run whose home is not between the gap and itself moves back
         // into the gap, which moves on to where it stood.

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "FlatIndex.h"
+
 namespace ZOR::Pfw {
 
 struct UuidHash {
@@ -64,8 +66,16 @@ struct ModelState {
 
     // Every live record of the model by GUID. Guarded by `indexLock`, which nothing else
     // is taken under: a record's destructor takes it to leave the index.
+    struct GuidSlot {
+        ZORUUID guid;  // a record's GUID is never the zero UUID, which marks an empty slot
+        ZORWeakReference record;
+    };
+    struct GuidSlotTraits {
+        static bool empty(const GuidSlot& s) noexcept { return s.guid == ZORUUID{}; }
+        static std::size_t hash(const GuidSlot& s) noexcept { return UuidHash{}(s.guid); }
+    };
     std::mutex indexLock;
-    std::unordered_map<ZORUUID, ZORWeakReference, UuidHash> byGuid;
+    FlatIndex<GuidSlot, GuidSlotTraits> byGuid;
 
     std::atomic<ZORUInt64> nextOid{1};
     std::atomic<ZORUInt64> lastTimeStamp{0};

@@ -49,17 +49,16 @@ RecordRef Record::create(const std::shared_ptr<ModelState>& model, const Identit
     RecordRef record = RecordRef::adopt(new Record(model, identity));
     ZORWeakReference entry(record->selfService());
     std::lock_guard lock(model->indexLock);
-    model->byGuid.emplace(record->m_guid, std::move(entry));
+    model->byGuid.insert(UuidHash{}(record->m_guid), {record->m_guid, std::move(entry)});
     return record;
 }
 
 Record::~Record() {
-    ZORWeakReference entry;
+    ModelState::GuidSlot entry;  // let go after the lock
     std::lock_guard lock(m_model->indexLock);
-    if (auto it = m_model->byGuid.find(m_guid); it != m_model->byGuid.end()) {
-        entry = std::move(it->second);
-        m_model->byGuid.erase(it);
-    }
+    m_model->byGuid.erase(
+        UuidHash{}(m_guid), [&](const ModelState::GuidSlot& s) { return s.guid == m_guid; },
+        &entry);
 }
 
 Record* Record::fromService(ZORIServiceInterface* service) noexcept {

@@ -290,8 +290,16 @@ class Record final : public CAE::IDynamicPersistentObjectInterface,
         WeakRecord other;
         ZORUInt64 key;
     };
-    // Records by class name, then name, in the order they came under that name.
-    using NameIndex = std::unordered_map<ZORUString, std::vector<Record*>, UStringHash>;
+    // A container's records of one name, in the order they came under it: the index holds
+    // the last of them, and each one's m_nextOfName the next (the last's, the first).
+    struct NameSlot {
+        std::uint32_t hash = 0;
+        Record* last = nullptr;
+    };
+    struct NameSlotTraits {
+        static bool empty(const NameSlot& s) noexcept { return s.last == nullptr; }
+        static std::size_t hash(const NameSlot& s) noexcept { return s.hash; }
+    };
 
     // The view that weak references hand out and narrowing starts from.
     ZORIServiceInterface* self() noexcept {
@@ -391,6 +399,13 @@ class Record final : public CAE::IDynamicPersistentObjectInterface,
 
     // The shape of the model (RecordTree.cpp); structure held.
     void adoptChild(RecordRef child);
+    // The children's name index: entering and leaving it under the child's m_name, and each
+    // child of a name in the order they came under it while visit answers true.
+    NameSlot* namedSlot(const ZORUString& name);
+    void indexName(Record& child);
+    void unindexName(Record& child);
+    template <class Visit>
+    void forEachNamed(const ZORUString& name, Visit&& visit);
     RecordRef releaseChild(Record* child);
     void markDeleted();
     // Takes the deleted records below and including this one out of every other record's
@@ -425,8 +440,8 @@ class Record final : public CAE::IDynamicPersistentObjectInterface,
     bool m_deleted = false;
     bool m_inWorkingSet = true;
     std::vector<RecordRef> m_children;
-    std::unordered_map<ZORUString, NameIndex, UStringHash> m_byClass;
-    NameIndex m_byName;
+    FlatIndex<NameSlot, NameSlotTraits> m_byName;  // the children by name
+    Record* m_nextOfName = nullptr;                // in the container's name index
     std::vector<RecordRef> m_blobs;
     std::unordered_map<ZORUString, RecordRef, UStringHash> m_genericContainers;
     std::vector<Link> m_links;

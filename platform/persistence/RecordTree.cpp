@@ -16,14 +16,6 @@ bool eraseFirst(List& list, Pred&& pred) {
     return true;
 }
 
-template <class Map>
-void indexOut(Map& index, const ZORUString& name, Record* record) {
-    auto it = index.find(name);
-    if (it == index.end()) return;
-    std::erase(it->second, record);
-    if (it->second.empty()) index.erase(it);
-}
-
 ZORResult_19_0 refused(const char* text) {
     return failure(CAE::kRefused, text);
 }
@@ -64,12 +56,63 @@ ZORResult_19_0 Record::modelRecord(ZORIServiceInterface* service, Record*& recor
     return {};
 }
 
+namespace {
+std::uint32_t nameHash(const ZORUString& name) {
+    return static_cast<std::uint32_t>(hashText(name));
+}
+}  // namespace
+
+Record::NameSlot* Record::namedSlot(const ZORUString& name) {
+    const std::uint32_t hash = nameHash(name);
+    return m_byName.find(
+        hash, [&](const NameSlot& s) { return s.hash == hash && sameText(s.last->m_name, name); });
+}
+
+void Record::indexName(Record& child) {
+    if (NameSlot* slot = namedSlot(child.m_name)) {
+        child.m_nextOfName = slot->last->m_nextOfName;
+        slot->last->m_nextOfName = &child;
+        slot->last = &child;
+        return;
+    }
+    child.m_nextOfName = &child;
+    m_byName.insert(nameHash(child.m_name), {nameHash(child.m_name), &child});
+}
+
+void Record::unindexName(Record& child) {
+    NameSlot* slot = namedSlot(child.m_name);
+    if (!slot) return;
+    if (child.m_nextOfName == &child) {
+        m_byName.erase(nameHash(child.m_name), [&](const NameSlot& s) { return s.last == &child; });
+    } else {
+        Record* before = slot->last;
+        while (before->m_nextOfName != &child) {
+            before = before->m_nextOfName;
+            if (before == slot->last) return;  // not in the ring
+        }
+        before->m_nextOfName = child.m_nextOfName;
+        if (slot->last == &child) slot->last = before;
+    }
+    child.m_nextOfName = nullptr;
+}
+
+template <class Visit>
+void Record::forEachNamed(const ZORUString& name, Visit&& visit) {
+    const NameSlot* slot = namedSlot(name);
+    if (!slot) return;
+    Record* const first = slot->last->m_nextOfName;
+    Record* r = first;
+    do {
+        if (!visit(*r)) return;
+        r = r->m_nextOfName;
+    } while (r != first);
+}
+
 void Record::adoptChild(RecordRef child) {
     Record& c = *child;
     c.m_parent = WeakRecord(*this);
     c.m_place = Place::Child;
-    m_byClass[c.m_className][c.m_name].push_back(&c);
-    m_byName[c.m_name].push_back(&c);
+    indexName(c);
     m_children.push_back(std::move(child));
 }
 
@@ -79,11 +122,7 @@ RecordRef Record::releaseChild(Record* child) {
     if (it == m_children.end()) return {};
     RecordRef removed = std::move(*it);
     m_children.erase(it);
-    if (auto byName = m_byClass.find(child->m_className); byName != m_byClass.end()) {
-        indexOut(byName->second, child->m_name, child);
-        if (byName->second.empty()) m_byClass.erase(byName);
-    }
-    indexOut(m_byName, child->m_name, child);
+    unindexName(*child);
     child->m_parent = WeakRecord();
     return removed;
 }
@@ -122,11 +161,10 @@ ZORResult_19_0 Record::setName(const ZORUString& name, ZORInt32 mode) {
             siblings.erase(m_name);
             siblings.emplace(name, std::move(me));
         } else if (parent && m_place == Place::Child) {
-            NameIndex& byName = parent->m_byClass[m_className];
-            indexOut(byName, m_name, this);
-            byName[name].push_back(this);
-            indexOut(parent->m_byName, m_name, this);
-            parent->m_byName[name].push_back(this);
+            // To the end of the records of its new name, even when the name stays.
+            parent->unindexName(*this);
+            m_name = name;
+            parent->indexName(*this);
         }
         m_name = name;
         return ZORResult_19_0();
@@ -341,8 +379,10 @@ ZORResult_19_0 Record::findObjectByGUID(const ZORUUID& guid, PersistentRef& reco
         ZORWeakReference entry;
         {
             std::lock_guard lock(m_model->indexLock);
-            if (auto it = m_model->byGuid.find(guid); it != m_model->byGuid.end())
-                entry = it->second;
+            if (const ModelState::GuidSlot* slot = m_model->byGuid.find(
+                    UuidHash{}(guid),
+                    [&](const ModelState::GuidSlot& s) { return s.guid == guid; }))
+                entry = slot->record;
         }
         ZORIService found = entry.lock();
         if (found.isEmpty())
@@ -548,10 +588,11 @@ ZORResult_19_0 Record::findObjects(
         ZORSequence<ZORSmartPointer<CAE::IDynamicPersistentObjectInterface>> records;
         {
             std::lock_guard lock(m_model->structure);
-            if (auto byName = m_byClass.find(query.typeName); byName != m_byClass.end())
-                if (auto named = byName->second.find(query.name); named != byName->second.end())
-                    for (Record* r : named->second)
-                        records.append(r->ref<CAE::IDynamicPersistentObjectInterface>());
+            forEachNamed(query.name, [&](Record& r) {
+                if (sameText(r.m_className, query.typeName))
+                    records.append(r.ref<CAE::IDynamicPersistentObjectInterface>());
+                return true;
+            });
         }
         found = std::move(records);
         return ZORResult_19_0();
@@ -561,12 +602,15 @@ ZORResult_19_0 Record::findObjects(
 ZORResult_19_0 Record::findChild(ZORUInt32 kind, const ZORUString& name, PersistentRef& child) {
     return run("findChild", [&] {
         std::lock_guard lock(m_model->structure);
-        if (auto named = m_byName.find(name); named != m_byName.end())
-            for (Record* r : named->second)
-                if (r->m_typeId == kind) {
-                    child = r->persistentRef();
-                    return ZORResult_19_0();
-                }
+        Record* found = nullptr;
+        forEachNamed(name, [&](Record& r) {
+            if (r.m_typeId == kind) found = &r;
+            return !found;
+        });
+        if (found) {
+            child = found->persistentRef();
+            return ZORResult_19_0();
+        }
         return failure(CAE::kNotFound,
                        "no child " + toUtf8(name) + " of kind " + std::to_string(kind));
     });

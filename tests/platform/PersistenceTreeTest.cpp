@@ -116,6 +116,43 @@ TEST(ContainerSearch, FollowsRenamesMovesAndDeletion) {
     EXPECT_TRUE(found(box, u"B", u"Process::X").empty());
 }
 
+// Records of one name leave and rejoin the list of that name from any place in it: a rename
+// (even to the same name) puts a record last, a deletion takes it out, the others keep their
+// order.
+TEST(ContainerSearch, RecordsOfOneNameKeepTheirOrderAsOthersLeaveAndReturn) {
+    PfwModel m;
+    std::vector<DynamicRef> made;
+    for (const char16_t* tag : {u"1", u"2", u"3", u"4"}) {
+        made.push_back(m.record(u"P", u"Process::A"));
+        ASSERT_TRUE(ok(made.back()->setStringAttribute(u"Tag", tag)));
+    }
+    const auto tags = [&] {
+        ZORSequence<DynamicRef> records;
+        EXPECT_TRUE(ok(m.root->findObjects(query(u"P", u"Process::A"), records)));
+        std::string order;
+        for (const DynamicRef& r : records) {
+            ZORUString tag;
+            EXPECT_TRUE(ok(r->getStringAttribute(u"Tag", tag)));
+            order += utf8(tag);
+        }
+        return order;
+    };
+    ASSERT_TRUE(ok(made[1]->setName(u"P", 0)));
+    EXPECT_EQ(tags(), "1342");
+    ASSERT_TRUE(ok(made[0]->setName(u"Q", 0)));
+    EXPECT_EQ(tags(), "342");
+    ASSERT_TRUE(ok(made[1]->deleteObject()));
+    EXPECT_EQ(tags(), "34");
+    ASSERT_TRUE(ok(made[0]->setName(u"P", 0)));
+    EXPECT_EQ(tags(), "341");
+    ASSERT_TRUE(ok(made[3]->deleteObject()));
+    ASSERT_TRUE(ok(made[2]->deleteObject()));
+    EXPECT_EQ(tags(), "1");
+    ASSERT_TRUE(ok(made[0]->deleteObject()));
+    EXPECT_EQ(tags(), "");
+    EXPECT_EQ(found(m.root, u"Q", u"Process::A").size(), 0u);
+}
+
 TEST(ContainerSearch, FindChildByKindAndName) {
     PfwModel m;
     m.record(u"C", u"Test::One");
