@@ -7,6 +7,7 @@
 #include <deque>
 #include <string>
 
+#include "ExtensionDataStore.h"
 #include "HostHooks.h"
 #include "ModelObject.h"
 #include "Raise.h"
@@ -211,14 +212,28 @@ ZORIService KAMCoreService::getKAMObject(const ZORIService& record) {
     if (!record) return {};
     if (m_model && record.getService()->getInstanceID() == m_model.getService()->getInstanceID())
         return ZORIService(m_modelObject->self());
-    if (auto dynamic = quietly<IDynamicPersistentObjectInterface>(record)) {
+    const auto dynamic = quietly<IDynamicPersistentObjectInterface>(record);
+    if (dynamic) {
         ZORIService proxy;
         if (dynamic->getKAMProxy(proxy).isOk() && proxy) return proxy;
     }
     auto persistent = quietly<IPersistentObjectInterface>(record);
     ZORUUID guid;
     if (!persistent || !persistent->getGUID(guid).isOk()) return {};
-    return cachedProxy(guid);
+    if (ZORIService cached = cachedProxy(guid)) return cached;
+    // Stores are never cached: one is made again over its record.
+    if (dynamic && ExtensionDataStore::isStoreRecord(dynamic)) return storeOver(dynamic);
+    return {};
+}
+
+// The store of a record that has none alive (a model loaded again): made afresh, one at a
+// time, so that two threads asking at once get the same one.
+ZORIService KAMCoreService::storeOver(
+    const ZORSmartPointer<IDynamicPersistentObjectInterface>& record) {
+    std::lock_guard lock(m_storeMutex);
+    ZORIService proxy;
+    if (record->getKAMProxy(proxy).isOk() && proxy) return proxy;
+    return ExtensionDataStore::over(record);
 }
 
 ZORIService KAMCoreService::createKAMObject(const ZORUString& typeName, const ZORUString& name,
@@ -229,6 +244,9 @@ ZORIService KAMCoreService::createKAMObject(const ZORUString& typeName, const ZO
         std::lock_guard lock(m_hostMutex);
         if (auto it = m_makers.find(typeName); it != m_makers.end()) maker = it->second;
     }
+    // The core's own type, unless the host made it otherwise.
+    if (!maker && typeName == ZORUString(ExtensionDataStore::kTypeName))
+        return ExtensionDataStore::create(name, container);
     if (!maker) {
         std::string type;
         typeName.toUTF8String(type);

@@ -18,6 +18,7 @@
 #include <ZOR/KAM/IKAMStatusInterface.h>
 #include <ZOR/KAM/IKAMUtilityInterface.h>
 #include <ZOR/KAM/KAMPlainInterfaces.h>
+#include <ZOR/PersistenceFW/CAEData/IDynamicPersistentObjectInterface.h>
 #include <ZOR/Services/TypeRegistry/ITypeRegistryInterface.h>
 #include <ZOR/Util/SystemUtils/ZORIFileUtilsInterface.h>
 #include <ZOR/Util/SystemUtils/ZORIPathUtilsInterface.h>
@@ -208,6 +209,8 @@ class KAMCoreService final : public KAM::IKAMObjectFactoryInterface,
     void report(std::string_view operation) const;
     bool readObjectGuid(const ZORIService& object, ZORUUID& guid);
     ZORIService cachedProxy(const ZORUUID& guid);
+    ZORIService storeOver(
+        const ZORSmartPointer<PersistenceFW::CAEData::IDynamicPersistentObjectInterface>& record);
     // The graph's edits and the change number; the dependency lock is held.
     void link(const ZORUUID& object, const ZORUUID& target);
     void unlink(const ZORUUID& object, const ZORUUID& target);
@@ -241,6 +244,8 @@ class KAMCoreService final : public KAM::IKAMObjectFactoryInterface,
     GuidReader m_guidReader;
     ManagerLookup m_managerLookup;
     std::map<ZORUString, ObjectMaker> m_makers;
+
+    std::mutex m_storeMutex;  // making a store over a record that has none alive
 
     mutable std::mutex m_cacheMutex;
     std::unordered_map<ZORUUID, ZORWeakReference, GuidHash> m_cache;

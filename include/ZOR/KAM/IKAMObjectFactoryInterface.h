@@ -14,10 +14,14 @@ namespace ZOR::KAM {
 struct IKAMObjectFactoryInterface : ZORIServiceInterface {
     // The live object over `record` (a persistent record or a model, any view of it): the
     // object attached to the record, else the one the proxy cache holds for the record's
-    // GUID; for a model its model object. Empty when there is none or `record` is empty.
+    // GUID; for a model its model object; for the record of an extension-data store (type
+    // "KAM_Internal::PersistExtensionData") without a live store, a new store over it. Empty
+    // when there is none or `record` is empty.
     virtual ZORIService getKAMObject(const ZORIService& record) = 0;
     // A new object of the type `typeName`, named `name`, made in `container` by the maker
-    // the host registered for that type. Raises when the type has no maker or it fails.
+    // the host registered for that type; the core makes the extension-data stores
+    // ("KAM_Internal::PersistExtensionData", IKAMPersistExtensionDataInterface) itself.
+    // Raises when the type has no maker or it fails.
     virtual ZORIService createKAMObject(const ZORUString& typeName, const ZORUString& name,
                                         const ZORIService& container) = 0;
     // The manager of the type (an object manager service); empty when none is known.

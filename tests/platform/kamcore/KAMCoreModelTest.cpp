@@ -170,10 +170,10 @@ TEST_F(CoreOverModel, ManagersAndMakersComeFromTheHost) {
     EXPECT_TRUE(factory->getObjectManager(u"Process::ModesProcess").isEmpty());
 
     try {
-        factory->createKAMObject(u"KAM_Internal::PersistExtensionData", u"x", root);
+        factory->createKAMObject(u"Test::Unregistered", u"x", root);
         ADD_FAILURE() << "made an object of a type nobody registered";
     } catch (const ZORUserException_19& e) {
-        EXPECT_NE(e.what().find("KAM_Internal::PersistExtensionData"), std::string::npos);
+        EXPECT_NE(e.what().find("Test::Unregistered"), std::string::npos);
     }
     host.coreService->registerObjectMaker(u"Test::Made", [&](const ZORUString& name,
                                                              const ZORIService& container) {
@@ -195,8 +195,9 @@ TEST_F(CoreOverModel, CallsReportThemselvesAndFailOnDemand) {
     Dpo record = create(root, u"r");
     hooks.clearCalls();
     EXPECT_TRUE(factory->getKAMObject(record).isEmpty());
+    // The class name last: the record of an extension-data store gets a new store.
     EXPECT_EQ(hooks.operations(),
-              (std::vector<std::string>{"getKAMObject", "getKAMProxy", "getGUID"}));
+              (std::vector<std::string>{"getKAMObject", "getKAMProxy", "getGUID", "getClassName"}));
     EXPECT_EQ(hooks.operations(core), (std::vector<std::string>{"getKAMObject"}));
 
     hooks.fail("getKAMObject", ZORResult_19_0(7, "injected"), core, 1);
