@@ -19,7 +19,7 @@
 // the interface declares an addTo<Stem> all the same.
 //
 // To add a type: write tests/process/<Type>Rows.def, add its TRANSCRIPTION block below, and
-// list it in TranscribedTypes (and in TranscribedInterfaces).
+// list it in QUORVEL_TRANSCRIBED_TYPES.
 #pragma once
 
 #include <ZOR/KAM/IKAMAssembleProcessManagerInterface.h>
@@ -201,45 +201,31 @@ END_TRANSCRIPTION
 #undef TRANSCRIPTION
 #undef END_TRANSCRIPTION
 
+// The types that a manager makes, whose rows the row check runs; with the process base, every
+// transcribed interface, whose operations the slot check places.
 // clang-format off
-// The types that a manager makes, whose rows the row check runs.
-using TranscribedTypes = ::testing::Types<
-    Transcription<IKAMAssembleProcessInterface>,
-    Transcription<IKAMLinearStaticsProcessInterface>,
-    Transcription<IKAMHLQSolverProcessInterface>,
-    Transcription<IKAMTRXSolveLinearStaticsProcessInterface>,
-    Transcription<IKAMTRXSolveModesProcessInterface>,
-    Transcription<IKAMTRXSolveBucklingProcessInterface>,
-    Transcription<IKAMTRXSolveFrequencyResponseProcessInterface>,
-    Transcription<IKAMTRXSolveTransientResponseProcessInterface>,
-    Transcription<IKAMResultControlsInterface>,
-    Transcription<IKAMGlobalProcessDataInterface>,
-    Transcription<IKAMGenerateProcessInterface>,
-    Transcription<IKAMFrequencyResponseProcessInterface>,
-    Transcription<IKAMModesProcessInterface>,
-    Transcription<IKAMTRXRecoverProcessInterface>,
-    Transcription<IKAMTransientResponseProcessInterface>,
-    Transcription<IKAMProgressBarInterface>>;
-// Every transcribed interface, whose operations the slot check places.
-using TranscribedInterfaces = ::testing::Types<
-    Transcription<IKAMOBXProcessInterface>,
-    Transcription<IKAMAssembleProcessInterface>,
-    Transcription<IKAMLinearStaticsProcessInterface>,
-    Transcription<IKAMHLQSolverProcessInterface>,
-    Transcription<IKAMTRXSolveLinearStaticsProcessInterface>,
-    Transcription<IKAMTRXSolveModesProcessInterface>,
-    Transcription<IKAMTRXSolveBucklingProcessInterface>,
-    Transcription<IKAMTRXSolveFrequencyResponseProcessInterface>,
-    Transcription<IKAMTRXSolveTransientResponseProcessInterface>,
-    Transcription<IKAMResultControlsInterface>,
-    Transcription<IKAMGlobalProcessDataInterface>,
-    Transcription<IKAMGenerateProcessInterface>,
-    Transcription<IKAMFrequencyResponseProcessInterface>,
-    Transcription<IKAMModesProcessInterface>,
-    Transcription<IKAMTRXRecoverProcessInterface>,
-    Transcription<IKAMTransientResponseProcessInterface>,
-    Transcription<IKAMProgressBarInterface>>;
+#define QUORVEL_TRANSCRIBED_TYPES \
+    Transcription<IKAMAssembleProcessInterface>, \
+    Transcription<IKAMLinearStaticsProcessInterface>, \
+    Transcription<IKAMHLQSolverProcessInterface>, \
+    Transcription<IKAMTRXSolveLinearStaticsProcessInterface>, \
+    Transcription<IKAMTRXSolveModesProcessInterface>, \
+    Transcription<IKAMTRXSolveBucklingProcessInterface>, \
+    Transcription<IKAMTRXSolveFrequencyResponseProcessInterface>, \
+    Transcription<IKAMTRXSolveTransientResponseProcessInterface>, \
+    Transcription<IKAMResultControlsInterface>, \
+    Transcription<IKAMGlobalProcessDataInterface>, \
+    Transcription<IKAMGenerateProcessInterface>, \
+    Transcription<IKAMFrequencyResponseProcessInterface>, \
+    Transcription<IKAMModesProcessInterface>, \
+    Transcription<IKAMTRXRecoverProcessInterface>, \
+    Transcription<IKAMTransientResponseProcessInterface>, \
+    Transcription<IKAMProgressBarInterface>
 // clang-format on
+using TranscribedTypes = ::testing::Types<QUORVEL_TRANSCRIBED_TYPES>;
+using TranscribedInterfaces =
+    ::testing::Types<Transcription<IKAMOBXProcessInterface>, QUORVEL_TRANSCRIBED_TYPES>;
+#undef QUORVEL_TRANSCRIBED_TYPES
 
 // Objects of the transcribed types, each made by its type's real manager (one manager tie
 // per type, kept for the test) in the model's root, and the records beneath them.
