@@ -7,10 +7,10 @@
 // makes the block its own (detach).
 //
 // Copying a sequence shares its block (one more holder, counted atomically). A sequence
-// always holds a block. One moved from holds the element type's shared empty block, which
-// exists once per module, is never freed and, being always shared, is never written into:
-// the moved-from sequence reads as empty and its next write takes a fresh block. A block
-// that cannot be allocated raises std::bad_alloc.
+// always holds a block. One moved from holds the element type's shared empty block, made
+// when the module loads and held by the module, so that nobody writes into it while the
+// module is loaded: the moved-from sequence reads as empty and its next write takes a fresh
+// block. A block that cannot be allocated raises std::bad_alloc.
 #pragma once
 
 #include <ZOR/ZORSequenceFwd.h>
@@ -177,18 +177,37 @@ class ZORSequence {
     SeqData* block() const noexcept { return m_block; }
 
   private:
-    // The block every moved-from sequence of this element type holds: built at load without
-    // running code, held by itself for good (so always shared and never freed), and never
-    // destroyed, so that it stays valid while any sequence still holds it.
-    union EmptyBlock {
-        SeqData block;
-        constexpr EmptyBlock() : block() { block.count = 1; }
-        ~EmptyBlock() {}
+    // The empty block that moved-from sequences of this element type hold: a block of the
+    // kernel's, made while the module loads and held by the module until it unloads. It is
+    // the kernel's memory, not the module's, so that a sequence still holding it after the
+    // unload (a host's, say) holds a valid block, from then on its own.
+    struct ModuleEmptyBlock {
+        SeqData* block = nullptr;
+        ModuleEmptyBlock() noexcept {
+            if (void* memory = Sequence::allocSeqData_19_0()) {
+                block = new (memory) SeqData();
+                block->count = 1;
+            }
+        }
+        ~ModuleEmptyBlock() {
+            if (block) releaseData(std::exchange(block, nullptr));
+        }
     };
-    static inline constinit EmptyBlock s_emptyBlock{};
+    static inline ModuleEmptyBlock s_moduleEmptyBlock;
+    // For a move while the module starts, before its empty block is made (or when the kernel
+    // had none for it) or after it was let go: one built in, without running code, held by
+    // itself for good and never destroyed.
+    union BuiltInEmptyBlock {
+        SeqData block;
+        constexpr BuiltInEmptyBlock() : block() { block.count = 1; }
+        ~BuiltInEmptyBlock() {}
+    };
+    static inline constinit BuiltInEmptyBlock s_builtInEmptyBlock{};
     static SeqData* holdEmptyBlock() noexcept {
-        hold(&s_emptyBlock.block);
-        return &s_emptyBlock.block;
+        SeqData* const block =
+            s_moduleEmptyBlock.block ? s_moduleEmptyBlock.block : &s_builtInEmptyBlock.block;
+        hold(block);
+        return block;
     }
 
     // A plain load: a block seen with count 1 can gain no holder except through us.

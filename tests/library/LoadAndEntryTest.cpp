@@ -1,9 +1,11 @@
 // The component's library from its load to its unload, as the framework's registries see it:
 // every exception type it registers while it loads is removed again while it unloads, in the
-// exact reverse order and with equal arguments; and its entry point meets a publisher that
-// refuses the registration with the refusal's code, leaving nothing made behind.
+// exact reverse order and with equal arguments; its entry point meets a publisher that
+// refuses the registration with the refusal's code, leaving nothing made behind; and what it
+// leaves in a host's sequence stays valid once it is gone.
 #include <ZOR/ZORComponentEntry.h>
 #include <ZOR/ZORException.h>
+#include <ZOR/ZORSequence.h>
 #include <ZOR/ZORTypeCode.h>
 #include <gtest/gtest.h>
 
@@ -136,6 +138,28 @@ TEST(ComponentEntry, InitWithAPublisherThatRefusesAnswersTheRefusalsCodeAndKeeps
         EXPECT_TRUE(library.close()) << "the refused factory kept the library";
     }
     EXPECT_EQ(refusing.count(), 0);
+}
+
+// A shared table that the component empties without memory for fresh storage is left with
+// the empty block of a moved-from sequence: one that outlives the library, as the host's
+// table does here.
+TEST(ComponentEntry, ATableEmptiedWithoutMemoryStaysValidAfterTheLibraryIsGone) {
+    ZORSequence<std::string> table;
+    table.append("ZOR.KAM.Other:1");
+    const ZORSequence<std::string> shared = table;
+    {
+        Host::LoadedComponent library(QUORVEL_COMPONENT_LIBRARY);
+        Kernel::refuseBlockAllocations(1);
+        library.serviceVersionTable(table);
+        Kernel::refuseBlockAllocations(0);
+        EXPECT_EQ(table.length(), 0u);
+        ASSERT_TRUE(library.close());
+    }
+    EXPECT_EQ(table.length(), 0u);
+    table.append("ZOR.KAM.Other:2");
+    EXPECT_EQ(table.length(), 1u);
+    EXPECT_EQ(shared.length(), 1u);
+    EXPECT_EQ(shared.at(0), "ZOR.KAM.Other:1");
 }
 
 }  // namespace
