@@ -8,6 +8,7 @@
 #include <ZOR/KAM/IKAMProcessChangeEntryInterface.h>
 
 #include "component/TieCore.h"
+#include "process/ProcessChangeEntry.h"
 
 namespace ZOR::KAM {
 
@@ -40,5 +41,8 @@ class ChangeEntryTie final
     }
     ~ChangeEntryTie() override { this->tearDown(); }
 };
+
+QUORVEL_SERVICE_NAME(ProcessChangeEntry)
+using ProcessChangeEntryTie = ChangeEntryTie<ProcessChangeEntry>;
 
 }  // namespace ZOR::KAM

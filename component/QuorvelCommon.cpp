@@ -1,5 +1,6 @@
 #include "component/QuorvelCommon.h"
 
+#include "component/ChangeEntryTie.h"
 #include "component/ManagerTie.h"
 #include "component/ProcessTie.h"
 #include "core/Errors.h"
@@ -42,9 +43,8 @@ void QuorvelCommon::setAggregationContext(std::string /*context*/) {}
 QUORVEL_PERSISTENT_TYPES(QUORVEL_DEFINE_CREATORS)
 #undef QUORVEL_DEFINE_CREATORS
 
-ZORIService QuorvelCommon::createProcessChangeEntryTie(ZORInt64 /*changeNumber*/, bool /*flag*/) {
-    // The process model's change entry is not built yet; its tie waits for it.
-    throwUserError(u"QuorvelCommon::createProcessChangeEntryTie is not available yet");
+ZORIService QuorvelCommon::createProcessChangeEntryTie(ZORInt64 changeNumber, bool flag) {
+    return newTie<ProcessChangeEntryTie>(getFactoryAccess(), changeNumber, flag);
 }
 
 }  // namespace ZOR::KAM

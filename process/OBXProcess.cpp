@@ -8,8 +8,14 @@
 
 namespace ZOR::KAM {
 
-ZORSmartPointer<IKAMProcessChangeEntryInterface> OBXProcess::createChangeEntry(bool) {
-    throwUserError(u"OBXProcess::createChangeEntry is not available yet");
+// The entry is stamped with the current number and attached to nothing; the value the creator
+// answers is let go here, so the caller holds the entry's one reference.
+ZORSmartPointer<IKAMProcessChangeEntryInterface> OBXProcess::createChangeEntry(bool flag) {
+    const ZORInt64 changeNumber = getCurrentChangeNumber();
+    const ZORIService made = m_owner->createProcessChangeEntryTie(changeNumber, flag);
+    if (!made)
+        throwUserError(u"OBXProcess::createChangeEntry(): The service access made no change entry");
+    return ZORSmartPointer<IKAMProcessChangeEntryInterface>(made);
 }
 
 }  // namespace ZOR::KAM

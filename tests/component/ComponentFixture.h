@@ -23,27 +23,6 @@
 
 namespace ZOR::Test {
 
-// A change entry for the change-entry tie (the process model's own is not there yet).
-class TestChangeEntry {
-  public:
-    TestChangeEntry(KAM::ZORIQuorvelServiceAccess*, ZORInt64 number, bool) : m_number(number) {}
-    ZORInt64 getChangeNumber() { return m_number; }
-    void setFlag(bool) {}
-    bool getFlag() { return false; }
-
-  private:
-    ZORInt64 m_number;
-};
-
-}  // namespace ZOR::Test
-
-template <>
-struct ZOR::KAM::ServiceName<ZOR::Test::TestChangeEntry> {
-    static constexpr std::string_view value{"ZOR.KAM.Quorvel:TestChangeEntry"};
-};
-
-namespace ZOR::Test {
-
 using Framework::ZORIServiceInfoInterface;
 using Framework::Scripting::ZORITypeProviderInterface;
 using AssembleRef = ZORSmartPointer<KAM::IKAMAssembleProcessInterface>;
@@ -107,8 +86,7 @@ class ComponentFixture : public ::testing::Test {
         return {{"process", create(u"Wing")},
                 {"manager", managerTie},
                 {"object service", KAM::newTie<KAM::QuorvelTie>(&services)},
-                {"change entry",
-                 KAM::newTie<KAM::ChangeEntryTie<TestChangeEntry>>(&services, ZORInt64{3}, true)}};
+                {"change entry", accessOf(managerTie)->createProcessChangeEntryTie(3, true)}};
     }
 };
 

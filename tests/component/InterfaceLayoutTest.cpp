@@ -93,21 +93,13 @@ TEST(FrameworkInterfaces, TypeProviderServiceInformationAndAggregationSupport) {
     EXPECT_TRUE(std::has_virtual_destructor_v<G>);
 }
 
-// A change entry for the type of its tie alone.
-struct SomeEntry {
-    SomeEntry(ZORIQuorvelServiceAccess*, ZORInt64, bool);
-    ZORInt64 getChangeNumber();
-    void setFlag(bool);
-    bool getFlag();
-};
-
 TEST(TieKinds, OnlyProcessTiesCarryTheAggregationSupport) {
     EXPECT_TRUE((std::is_base_of_v<ZORServiceAggregates_19_0, AssembleProcessTie>));
     EXPECT_TRUE((std::is_base_of_v<ZORServiceAggregates_19_0, ProgressBarTie>));
     EXPECT_FALSE((std::is_base_of_v<ZORServiceAggregates_19_0, AssembleProcessManagerTie>));
     EXPECT_FALSE(
         (std::is_base_of_v<ZORServiceAggregates_19_0, ObjectServiceTie<KAMObjectService>>));
-    EXPECT_FALSE((std::is_base_of_v<ZORServiceAggregates_19_0, ChangeEntryTie<SomeEntry>>));
+    EXPECT_FALSE((std::is_base_of_v<ZORServiceAggregates_19_0, ProcessChangeEntryTie>));
 }
 
 // Where each of the views stands within the tie, in the order given: the first at its start,

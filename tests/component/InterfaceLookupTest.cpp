@@ -140,10 +140,9 @@ class InterfaceLookupTest : public ComponentFixture {
         service.view<Framework::ZORIObjectCleanupInterface>(serviceTie);
         ties.push_back(std::move(service));
 
-        using EntryTie = ChangeEntryTie<TestChangeEntry>;
-        TieUnderTest entry = describe<EntryTie>("ProcessChangeEntryTie",
-                                                newTie<EntryTie>(&services, ZORInt64{3}, true));
-        auto* entryTie = static_cast<EntryTie*>(accessOf(entry.made));
+        TieUnderTest entry = describe<ProcessChangeEntryTie>(
+            "ProcessChangeEntryTie", access->createProcessChangeEntryTie(3, true));
+        auto* entryTie = static_cast<ProcessChangeEntryTie*>(accessOf(entry.made));
         void* const entryChain = static_cast<IKAMProcessChangeEntryInterface*>(entryTie);
         entry.answer(idOf<IKAMChangeEntryInterface>, entryChain);
         entry.answer(idOf<IKAMProcessChangeEntryInterface>, entryChain);

@@ -247,8 +247,6 @@ TEST_F(ProcessTieTest, AnErrorOfTheObjectReachesTheCallerUnchanged) {
     } pending[] = {
         {[&] { object->getExtensionData("key"); },
          "KAMObject::getExtensionData is not available yet"},
-        {[&] { object->createChangeEntry(true); },
-         "OBXProcess::createChangeEntry is not available yet"},
     };
     for (const auto& p : pending) EXPECT_EQ(raisedText(p.call), p.text);
 }

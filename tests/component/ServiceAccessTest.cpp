@@ -62,9 +62,23 @@ TEST_F(ServiceAccessTest, TheKernelsTableOfATieAnswersAsTheComponentsDoes) {
     EXPECT_EQ(component->compareReferenceCount(0), 4) << "managerTie, manager, self and made";
 }
 
-TEST_F(ServiceAccessTest, TheChangeEntryCreatorSaysItIsNotAvailableYet) {
-    EXPECT_EQ(raisedText([&] { accessOf(managerTie)->createProcessChangeEntryTie(7, true); }),
-              "QuorvelCommon::createProcessChangeEntryTie is not available yet");
+// The change-entry creator makes a new tie with the calling tie's factory access, handed out
+// holding the one reference the value counts, over an entry with the number and the flag.
+TEST_F(ServiceAccessTest, TheChangeEntryCreatorMakesAProcessChangeEntryTie) {
+    ZORIService made = accessOf(managerTie)->createProcessChangeEntryTie(-5, true);
+    ZORIQuorvelServiceAccess* const tie = accessOf(made);
+    EXPECT_EQ(tie->compareReferenceCount(0), 1);
+    EXPECT_EQ(tie->getFactoryAccess(), accessOf(managerTie)->getFactoryAccess());
+    EXPECT_EQ(tie->getServiceName(), "ZOR.KAM.Quorvel:ProcessChangeEntry");
+    auto* entry = static_cast<ProcessChangeEntry*>(tie->getImplementation());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->getChangeNumber(), -5);
+    EXPECT_TRUE(entry->getFlag());
+
+    const ZORWeakReference weak(made);
+    made = ZORIService();
+    EXPECT_TRUE(weak.expired());
+    EXPECT_FALSE(accessOf(managerTie)->createProcessChangeEntryTie(0, false).isEmpty());
 }
 
 }  // namespace

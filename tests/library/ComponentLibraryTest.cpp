@@ -4,6 +4,7 @@
 // reference let go and the library unloaded. Nothing here links the component's code.
 #include <ZOR/KAM/IKAMAssembleProcessManagerInterface.h>
 #include <ZOR/KAM/IKAMObjectServiceInterface.h>
+#include <ZOR/KAM/IKAMProcessChangeEntryInterface.h>
 #include <ZOR/ZORFactory_19_0.h>
 #include <ZOR/ZORWeakReference.h>
 #include <gtest/gtest.h>
@@ -231,6 +232,37 @@ TEST_F(ComponentLibraryTest, AnAssemblyProcessIsCreatedSetAndReadBackThroughItsI
     again->unsetPartName();
     EXPECT_FALSE(assembly->isSetPartName());
     EXPECT_EQ(utf8(assembly->getPartName()), "");
+}
+
+// A change entry that one assembly process makes is kept by another, found and dropped by
+// its number; the host lets go of it like of everything else.
+TEST_F(ComponentLibraryTest, AChangeEntryOfOneProcessIsKeptByAnotherAndDroppedByItsNumber) {
+    const ObjectService service = start();
+    const AssembleManager manager(service->getManager(u"Process::AssembleProcess"));
+    const Assemble maker = manager->createAssembleProcess(u"Maker", host.model);
+    const Assemble keeper = manager->createAssembleProcess(u"Keeper", host.model);
+    maker->notifyDependencyManager();
+    const ZORInt64 number = maker->getCurrentChangeNumber();
+    ASSERT_GT(number, 0);
+
+    const ZORSmartPointer<IKAMProcessChangeEntryInterface> entry = maker->createChangeEntry(true);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->getChangeNumber(), number);
+    EXPECT_EQ(entry->getServiceName(), "ZOR.KAM.Quorvel:ProcessChangeEntry");
+    keeper->addChangeEntry(entry);
+
+    const auto found = keeper->getChangeEntries(number, number);
+    ASSERT_EQ(found.length(), 1u);
+    const ZORSmartPointer<IKAMProcessChangeEntryInterface> again(found.at(0));
+    EXPECT_EQ(again.get(), entry.get());
+    EXPECT_TRUE(again->getFlag());
+    EXPECT_TRUE(maker->getChangeEntries(0, number).empty()) << "attached to nothing it made";
+
+    const auto kMax = static_cast<ZORUInt64>(-1);
+    keeper->removeChangeEntries(number + 1, kMax);
+    EXPECT_EQ(keeper->getChangeEntries(0, kMax).length(), 1u);
+    keeper->removeChangeEntries(0, number);
+    EXPECT_TRUE(keeper->getChangeEntries(0, kMax).empty());
 }
 
 TEST_F(ComponentLibraryTest, EverythingTheComponentMadeEndsWhenTheHostLetsGoOfIt) {

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -180,6 +181,12 @@ class TestObjectTie final : public AbsentCreators,
     // ZORIQuorvelServiceAccess
     ZORIService getZORIService() override { return ZORIService(objectView()); }
     void* getImplementation() override { return m_object.get(); }
+    // The change-entry creator answers what the test gives it; without one it is absent.
+    std::function<ZORIService(ZORInt64 changeNumber, bool flag)> changeEntryCreator;
+    ZORIService createProcessChangeEntryTie(ZORInt64 changeNumber, bool flag) override {
+        if (!changeEntryCreator) notInTestTie("createProcessChangeEntryTie");
+        return changeEntryCreator(changeNumber, flag);
+    }
     ZORInt32 compareReferenceCount(ZORInt32) override { return m_count.referenceCount(); }
     QUORVEL_TEST_TIE_ABSENT_ACCESS
 
