@@ -30,6 +30,22 @@ constexpr const char16_t* kExcludePrefix = u"Exclude:";
 constexpr ZORInt32 kNoFactory = 1;
 constexpr ZORInt32 kExtensionItself = 2;
 
+// The record type of a class name: every "::" read as ".", left to right, in one pass.
+ZORUString recordTypeOf(const ZORUString& className) {
+    const int32_t n = className.length();
+    const char16_t* in = className.getBuffer();
+    ZORUString type;
+    char16_t* out = type.getBuffer(n);
+    int32_t length = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const bool pair = in[i] == u':' && i + 1 < n && in[i + 1] == u':';
+        out[length++] = pair ? u'.' : in[i];
+        if (pair) ++i;
+    }
+    type.releaseBuffer(length);
+    return type;
+}
+
 }  // namespace
 
 KAMObjectManager::KAMObjectManager(ZORIQuorvelServiceAccess* owner,
@@ -258,8 +274,7 @@ DynamicRecord KAMObjectManager::createDPO(const ZORUString& name, const ZORIServ
     const Container container = toContainer("createDPO", parent);
     const ZORUString objectName = nameForNew(name, namingKey, container);
     const ZORUString className = typeOrOwn(type);
-    DPOCreateRecord create{objectName, className, className};
-    create.type.findAndReplace(u"::", u".");
+    const DPOCreateRecord create{objectName, recordTypeOf(className), className};
     const bool extended = useExtendedCreation(useOptions, options, container);
     if (m_traceLevel != 0) traceLine("KAM: Create DPO ", objectName, " of type ", create.type);
 

@@ -294,9 +294,9 @@ void KAMCoreService::addProxy(const ZORIService& object) {
     if (weak.isEmpty())
         raise("IKAMProxyCacheInterface::addProxy - the object cannot be held weakly");
     std::lock_guard lock(m_cacheMutex);
-    m_cache.insert_or_assign(guid, std::move(weak));
+    m_cache.assign(guid, std::move(weak));
     if (m_cache.size() >= m_sweepAt) {
-        std::erase_if(m_cache, [](const auto& entry) { return entry.second.expired(); });
+        m_cache.eraseIf([](const Pfw::GuidSlot& entry) { return entry.service.expired(); });
         m_sweepAt = std::max<std::size_t>(64, 2 * m_cache.size());
     }
 }
@@ -311,15 +311,15 @@ ZORIService KAMCoreService::cachedProxy(const ZORUUID& guid) {
     ZORWeakReference weak;
     {
         std::lock_guard lock(m_cacheMutex);
-        auto it = m_cache.find(guid);
-        if (it == m_cache.end()) return {};
-        weak = it->second;
+        const Pfw::GuidSlot* entry = m_cache.find(guid);
+        if (!entry) return {};
+        weak = entry->service;
     }
     ZORIService object = weak.lock();
     if (!object) {
         std::lock_guard lock(m_cacheMutex);
-        if (auto it = m_cache.find(guid); it != m_cache.end() && it->second.expired())
-            m_cache.erase(it);
+        if (const Pfw::GuidSlot* entry = m_cache.find(guid); entry && entry->service.expired())
+            m_cache.erase(guid);
     }
     return object;
 }

@@ -33,6 +33,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "persistence/GuidIndex.h"
+
 namespace ZOR::Host {
 
 class ModelObject;
@@ -228,12 +230,6 @@ class KAMCoreService final : public KAM::IKAMObjectFactoryInterface,
         field = value;
     }
 
-    struct GuidHash {
-        std::size_t operator()(const ZORUUID& id) const noexcept {
-            return std::hash<ZORUInt64>()(id.hi ^ (id.lo * 0x9e3779b97f4a7c15ULL));
-        }
-    };
-
     const CoreSettings m_settings;
     const ZORIService m_model;
     const ZORInt64 m_instanceId;
@@ -248,7 +244,7 @@ class KAMCoreService final : public KAM::IKAMObjectFactoryInterface,
     std::mutex m_storeMutex;  // making a store over a record that has none alive
 
     mutable std::mutex m_cacheMutex;
-    std::unordered_map<ZORUUID, ZORWeakReference, GuidHash> m_cache;
+    Pfw::GuidIndex m_cache;
     std::size_t m_sweepAt = 64;  // the entry count at which ended entries are next dropped
     int m_outcomes[4] = {};
 

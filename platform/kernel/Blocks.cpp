@@ -26,7 +26,10 @@ bool refuse() {
 
 void* allocate(std::size_t size, std::atomic<long>& counter) {
     if (refuse()) return nullptr;
-    void* memory = ::operator new (size, std::align_val_t{alignof(std::max_align_t)}, std::nothrow);
+    // The plain allocation is aligned for every fundamental type already, and faster than
+    // the aligned one.
+    static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= alignof(std::max_align_t));
+    void* memory = ::operator new(size, std::nothrow);
     if (memory) counter.fetch_add(1);
     return memory;
 }
@@ -34,7 +37,7 @@ void* allocate(std::size_t size, std::atomic<long>& counter) {
 void release(void* memory, std::atomic<long>& counter) {
     if (!memory) return;
     counter.fetch_add(1);
-    ::operator delete (memory, std::align_val_t{alignof(std::max_align_t)});
+    ::operator delete(memory);
 }
 
 }  // namespace

@@ -72,6 +72,14 @@ class FlatIndex {
         return true;
     }
 
+    // Removes every slot that `remove` accepts.
+    template <class Remove>
+    void eraseIf(Remove&& remove) {
+        std::vector<Slot> old(m_slots.size());
+        old.swap(m_slots);
+        reinsert(old, remove);
+    }
+
     template <class Visit>
     void forEach(Visit&& visit) const {
         for (const Slot& slot : m_slots)
@@ -81,17 +89,23 @@ class FlatIndex {
   private:
     std::size_t mask() const noexcept { return m_slots.size() - 1; }
 
-    // Doubles the table. The old slots are taken in probe order from the start of a run, so
-    // that slots of one hash keep their order.
+    // Doubles the table.
     void grow() {
         std::vector<Slot> old(m_slots.empty() ? 8 : m_slots.size() * 2);
         old.swap(m_slots);
+        reinsert(old, [](const Slot&) { return false; });
+    }
+
+    // Inserts the slots of `old` that `drop` does not accept into the (empty) table. They are
+    // taken in probe order from the start of a run, so that slots of one hash keep their order.
+    template <class Drop>
+    void reinsert(std::vector<Slot>& old, Drop&& drop) {
         m_count = 0;
         if (old.empty()) return;
         std::size_t start = 0;
         while (!Traits::empty(old[start])) ++start;  // never full: at most three quarters
         for (std::size_t n = 0, i = start; n < old.size(); ++n, i = (i + 1) & (old.size() - 1))
-            if (!Traits::empty(old[i])) {
+            if (!Traits::empty(old[i]) && !drop(old[i])) {
                 const std::size_t hash = Traits::hash(old[i]);
                 insert(hash, std::move(old[i]));
             }

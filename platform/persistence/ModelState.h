@@ -11,15 +11,10 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "FlatIndex.h"
+#include "GuidIndex.h"
 
 namespace ZOR::Pfw {
 
-struct UuidHash {
-    std::size_t operator()(const ZORUUID& id) const noexcept {
-        return static_cast<std::size_t>(id.hi ^ (id.lo * 0x9e3779b97f4a7c15ULL));
-    }
-};
 // A text's UTF-16 code units hashed four at a time, inline: every attribute and name lookup
 // hashes its key, and the text's own hashCode takes one unit per step behind a call.
 inline std::size_t hashText(const ZORUString& s) noexcept {
@@ -66,16 +61,8 @@ struct ModelState {
 
     // Every live record of the model by GUID. Guarded by `indexLock`, which nothing else
     // is taken under: a record's destructor takes it to leave the index.
-    struct GuidSlot {
-        ZORUUID guid;  // a record's GUID is never the zero UUID, which marks an empty slot
-        ZORWeakReference record;
-    };
-    struct GuidSlotTraits {
-        static bool empty(const GuidSlot& s) noexcept { return s.guid == ZORUUID{}; }
-        static std::size_t hash(const GuidSlot& s) noexcept { return UuidHash{}(s.guid); }
-    };
     std::mutex indexLock;
-    FlatIndex<GuidSlot, GuidSlotTraits> byGuid;
+    GuidIndex byGuid;
 
     std::atomic<ZORUInt64> nextOid{1};
     std::atomic<ZORUInt64> lastTimeStamp{0};

@@ -49,16 +49,14 @@ RecordRef Record::create(const std::shared_ptr<ModelState>& model, const Identit
     RecordRef record = RecordRef::adopt(new Record(model, identity));
     ZORWeakReference entry(record->selfService());
     std::lock_guard lock(model->indexLock);
-    model->byGuid.insert(UuidHash{}(record->m_guid), {record->m_guid, std::move(entry)});
+    model->byGuid.assign(record->m_guid, std::move(entry));
     return record;
 }
 
 Record::~Record() {
-    ModelState::GuidSlot entry;  // let go after the lock
+    GuidSlot entry;  // let go after the lock
     std::lock_guard lock(m_model->indexLock);
-    m_model->byGuid.erase(
-        UuidHash{}(m_guid), [&](const ModelState::GuidSlot& s) { return s.guid == m_guid; },
-        &entry);
+    m_model->byGuid.erase(m_guid, &entry);
 }
 
 Record* Record::fromService(ZORIServiceInterface* service) noexcept {

@@ -379,10 +379,7 @@ ZORResult_19_0 Record::findObjectByGUID(const ZORUUID& guid, PersistentRef& reco
         ZORWeakReference entry;
         {
             std::lock_guard lock(m_model->indexLock);
-            if (const ModelState::GuidSlot* slot = m_model->byGuid.find(
-                    UuidHash{}(guid),
-                    [&](const ModelState::GuidSlot& s) { return s.guid == guid; }))
-                entry = slot->record;
+            if (const GuidSlot* slot = m_model->byGuid.find(guid)) entry = slot->service;
         }
         ZORIService found = entry.lock();
         if (found.isEmpty())

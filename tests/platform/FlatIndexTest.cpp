@@ -43,7 +43,12 @@ TEST(FlatIndex, AgreesWithAListThroughRandomInsertsAndRemovals) {
         int nextId = 1;
         for (int step = 0; step < 6000; ++step) {
             const bool insert = model.empty() || (model.size() < most && random() % 5 < 3);
-            if (insert) {
+            if (step % 1000 == 999) {
+                // Every slot of one hash at once.
+                const std::size_t hash = hashes[random() % hashes.size()];
+                index.eraseIf([&](const Slot& s) { return s.hash == hash; });
+                std::erase_if(model, [&](const Slot& s) { return s.hash == hash; });
+            } else if (insert) {
                 const Slot slot{hashes[random() % hashes.size()], nextId++};
                 index.insert(slot.hash, slot);
                 model.push_back(slot);
