@@ -142,8 +142,19 @@ ZORResult_19_0 Record::compare(const PersistentRef& other, bool& same) {
     });
 }
 
+ZORResult_19_0 Record::deletedRefusal(bool structureHeld) {
+    ZORUString name;
+    if (structureHeld) {
+        name = m_name;
+    } else {
+        std::lock_guard lock(m_model->structure);
+        name = m_name;
+    }
+    return failure(CAE::kRefused, "Record " + toUtf8(name) + " was deleted; it takes no writes");
+}
+
 ZORResult_19_0 Record::setFlag(ZORUInt16 index, bool value) {
-    return run("setFlag", [&] {
+    return write("setFlag", [&] {
         if (index >= kFlagCount) return badFlag(index);
         const auto bit = static_cast<ZORUInt16>(1u << index);
         std::lock_guard lock(m_data);
@@ -166,11 +177,15 @@ ZORResult_19_0 Record::getRevision(ZORUInt32& revision) {
 }
 
 ZORResult_19_0 Record::setRevision(ZORUInt32 revision) {
-    return assignData("setRevision", m_revision, revision);
+    return write("setRevision", [&] {
+        std::lock_guard lock(m_data);
+        m_revision = revision;
+        return ZORResult_19_0();
+    });
 }
 
 ZORResult_19_0 Record::updateTimeStamp() {
-    return run("updateTimeStamp", [&] {
+    return write("updateTimeStamp", [&] {
         const auto now =
             static_cast<ZORUInt64>(std::chrono::duration_cast<std::chrono::microseconds>(
                                        std::chrono::system_clock::now().time_since_epoch())
@@ -192,11 +207,15 @@ ZORResult_19_0 Record::getTimeStamp(ZORUInt64& stamp) {
 }
 
 ZORResult_19_0 Record::setTimeStamp(ZORUInt64 stamp) {
-    return assignData("setTimeStamp", m_timeStamp, stamp);
+    return write("setTimeStamp", [&] {
+        std::lock_guard lock(m_data);
+        m_timeStamp = stamp;
+        return ZORResult_19_0();
+    });
 }
 
 ZORResult_19_0 Record::setTag(const ZORUString& tag, const ZORAny_19_0& value, bool) {
-    return run("setTag", [&] {
+    return write("setTag", [&] {
         Value stored;
         if (ZORResult_19_0 r = valueFromAny(value, *m_model, stored); !r.isOk()) return r;
         std::lock_guard lock(m_data);
@@ -226,7 +245,7 @@ ZORResult_19_0 Record::getTag(const ZORUString& tag, ZORAny_19_0& value) {
 }
 
 ZORResult_19_0 Record::removeTag(const ZORUString& tag) {
-    return run("removeTag", [&] {
+    return write("removeTag", [&] {
         Value removed;
         std::lock_guard lock(m_data);
         auto it = std::find_if(m_tags.begin(), m_tags.end(),
@@ -426,7 +445,7 @@ ZORResult_19_0 Record::getBlobRecord(CAE::BlobRecord& record) {
 }
 
 ZORResult_19_0 Record::setData(const ZORSequence<ZORUInt8>& bytes) {
-    return run("setData", [&] {
+    return write("setData", [&] {
         std::lock_guard lock(m_data);
         if (!m_blobRecord.fileName.isEmpty()) return noData();
         m_bytes.assign(bytes.begin(), bytes.end());
@@ -435,7 +454,7 @@ ZORResult_19_0 Record::setData(const ZORSequence<ZORUInt8>& bytes) {
 }
 
 ZORResult_19_0 Record::appendData(const ZORSequence<ZORUInt8>& bytes, ZORUInt64& offset) {
-    return run("appendData", [&] {
+    return write("appendData", [&] {
         std::lock_guard lock(m_data);
         if (!m_blobRecord.fileName.isEmpty()) return noData();
         offset = m_bytes.size();

@@ -315,6 +315,21 @@ class Record final : public CAE::IDynamicPersistentObjectInterface,
         return body();
     }
 
+    // A write of the record's own values: refused once the record is deleted (by itself or
+    // with its container), so that nothing is written that nobody could find again and no
+    // such write is answered as done. Reads go on answering the last values.
+    template <class Body>
+    ZORResult_19_0 write(std::string_view operation, Body&& body) {
+        return run(operation, [&] {
+            if (m_deleted.load(std::memory_order_acquire)) [[unlikely]]
+                return deletedRefusal(false);
+            return body();
+        });
+    }
+    // "Record <name> was deleted; it takes no writes"; structureHeld when the caller holds
+    // the structure lock, which guards the name.
+    ZORResult_19_0 deletedRefusal(bool structureHeld);
+
     // Operations that answer a copy of a field, or write one (assignData for fields that
     // m_data guards).
     template <class T>
@@ -437,7 +452,9 @@ class Record final : public CAE::IDynamicPersistentObjectInterface,
     ZORUString m_name;
     Place m_place = Place::Root;
     WeakRecord m_parent;
-    bool m_deleted = false;
+    // Set once, under the lock, when the record or its container is deleted; the writes read
+    // it without the lock.
+    std::atomic<bool> m_deleted{false};
     bool m_inWorkingSet = true;
     std::vector<RecordRef> m_children;
     FlatIndex<NameSlot, NameSlotTraits> m_byName;  // the children by name

@@ -208,12 +208,12 @@ ZORResult_19_0 Record::getArray(const ZORUString& key, ZORDynamicArray<T>& value
     return r;
 }
 
-#define ZOR_PFW_DEFINE_SCALAR_ATTRIBUTE(Name, Type, In)                                   \
-    ZORResult_19_0 Record::set##Name##Attribute(const ZORUString& key, In value) {        \
-        return run("set" #Name "Attribute", [&] { return setScalar<Type>(key, value); }); \
-    }                                                                                     \
-    ZORResult_19_0 Record::get##Name##Attribute(const ZORUString& key, Type& value) {     \
-        return run("get" #Name "Attribute", [&] { return getScalar<Type>(key, value); }); \
+#define ZOR_PFW_DEFINE_SCALAR_ATTRIBUTE(Name, Type, In)                                     \
+    ZORResult_19_0 Record::set##Name##Attribute(const ZORUString& key, In value) {          \
+        return write("set" #Name "Attribute", [&] { return setScalar<Type>(key, value); }); \
+    }                                                                                       \
+    ZORResult_19_0 Record::get##Name##Attribute(const ZORUString& key, Type& value) {       \
+        return run("get" #Name "Attribute", [&] { return getScalar<Type>(key, value); });   \
     }
 ZOR_PFW_SCALAR_ATTRIBUTE_TYPES(ZOR_PFW_DEFINE_SCALAR_ATTRIBUTE)
 #undef ZOR_PFW_DEFINE_SCALAR_ATTRIBUTE
@@ -221,7 +221,8 @@ ZOR_PFW_SCALAR_ATTRIBUTE_TYPES(ZOR_PFW_DEFINE_SCALAR_ATTRIBUTE)
 #define ZOR_PFW_DEFINE_ARRAY_ATTRIBUTE(Name, Element)                                             \
     ZORResult_19_0 Record::set##Name##ArrayAttribute(const ZORUString& key,                       \
                                                      const ZORDynamicArray<Element>& values) {    \
-        return run("set" #Name "ArrayAttribute", [&] { return setArray<Element>(key, values); }); \
+        return write("set" #Name "ArrayAttribute",                                                \
+                     [&] { return setArray<Element>(key, values); });                             \
     }                                                                                             \
     ZORResult_19_0 Record::get##Name##ArrayAttribute(const ZORUString& key,                       \
                                                      ZORDynamicArray<Element>& values) {          \
@@ -232,7 +233,7 @@ ZOR_PFW_ARRAY_ATTRIBUTE_TYPES(ZOR_PFW_DEFINE_ARRAY_ATTRIBUTE)
 
 ZORResult_19_0 Record::setObjectReferenceAttribute(const ZORUString& key,
                                                    const PersistentRef& reference) {
-    return run("setObjectReferenceAttribute", [&] {
+    return write("setObjectReferenceAttribute", [&] {
         ReferenceValue value;
         if (ZORResult_19_0 r = weakReferenceTo(reference.getService(), *m_model, value.target);
             !r.isOk())
@@ -260,7 +261,7 @@ ZORResult_19_0 Record::getObjectReferenceAttribute(const ZORUString& key,
 
 ZORResult_19_0 Record::setObjectReferenceArrayAttribute(
     const ZORUString& key, const CAE::PersistentObjectArray& references) {
-    return run("setObjectReferenceArrayAttribute", [&] {
+    return write("setObjectReferenceArrayAttribute", [&] {
         ZORUInt64 count = 0;
         if (ZORResult_19_0 r = checkArray(references, count); !r.isOk()) return r;
         ReferenceArrayValue array{std::vector<WeakRecord>(count), references.length(),
@@ -297,7 +298,7 @@ ZORResult_19_0 Record::getObjectReferenceArrayAttribute(const ZORUString& key,
 }
 
 ZORResult_19_0 Record::setAttributeValue(const ZORUString& name, const ZORAny_19_0& value) {
-    return run("setAttributeValue", [&] {
+    return write("setAttributeValue", [&] {
         Value stored;
         if (ZORResult_19_0 r = valueFromAny(value, *m_model, stored); !r.isOk()) return r;
         Value old;
@@ -351,7 +352,7 @@ constexpr ZORUInt64 flagBit(ZORUInt16 index) {
 }  // namespace
 
 ZORResult_19_0 Record::setAttributeSetFlag(ZORUInt16 index) {
-    return run("setAttributeSetFlag", [&] {
+    return write("setAttributeSetFlag", [&] {
         const unsigned word = index / 64u;
         if (word < kInlineSetFlagWords) {
             // Every write of an attribute marks its flag again: most find it set.
@@ -376,7 +377,7 @@ ZORResult_19_0 Record::setAttributeSetFlag(ZORUInt16 index) {
 }
 
 ZORResult_19_0 Record::clearAttributeSetFlag(ZORUInt16 index) {
-    return run("clearAttributeSetFlag", [&] {
+    return write("clearAttributeSetFlag", [&] {
         const unsigned word = index / 64u;
         if (word < kInlineSetFlagWords) {
             std::atomic<ZORUInt64>& bits = m_setFlags[word];

@@ -148,7 +148,7 @@ ZORResult_19_0 Record::getName(ZORUString& name) {
 }
 
 ZORResult_19_0 Record::setName(const ZORUString& name, ZORInt32 mode) {
-    return run("setName", [&] {
+    return write("setName", [&] {
         if (mode != 0) return failure(CAE::kInvalidArgument, "setName knows mode 0 only");
         RecordRef parent;
         std::lock_guard lock(m_model->structure);
@@ -478,7 +478,7 @@ ZORResult_19_0 Record::addDependencyLink(const CAE::PersistentObjectSequence& re
         if (ZORResult_19_0 r = heldRecordsOf(records, *m_model, added); !r.isOk()) return r;
         std::lock_guard lock(m_model->structure);
         if (m_deleted || std::any_of(added.begin(), added.end(),
-                                     [](const RecordRef& t) { return t->m_deleted; }))
+                                     [](const RecordRef& t) { return t->m_deleted.load(); }))
             return refused(kDeletedUnlinked);
         for (const RecordRef& t : added) {
             const WeakRecord target(*t);
@@ -516,6 +516,7 @@ std::vector<ZORUUID> Record::dependencyLinks() {
 ZORResult_19_0 Record::addAppendage(
     const ZORSmartPointer<CAE::IObjectAppendageInterface>& appendage) {
     return withOther("addAppendage", appendage.getService(), [&](Record& attached) {
+        if (m_deleted) return deletedRefusal(true);
         if (&attached == this)
             return failure(CAE::kInvalidArgument, "a record is no appendage of itself");
         if (!attached.m_owner.isEmpty() && !attached.m_owner.expired())

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -440,6 +441,88 @@ TEST(ModelShape, DeletionTakesARecordAndWhatItHoldsOutOfTheModel) {
     ZORUString name;
     ASSERT_TRUE(ok(leaf->getName(name))) << "a deleted record still answers";
     EXPECT_EQ(utf8(name), "Leaf");
+}
+
+// Every write of a record's own values is refused once it is deleted, by itself or with its
+// container: nothing changes, and its reads answer what it held before.
+TEST(ModelShape, ADeletedRecordTakesNoWrites) {
+    using Write = std::function<ZORResult_19_0(const DynamicRef&)>;
+    const PfwModel m;
+    const std::vector<std::pair<const char*, Write>> writes = {
+        {"setInt32Attribute", [](const DynamicRef& r) { return r->setInt32Attribute(u"N", 2); }},
+        {"setStringAttribute",
+         [](const DynamicRef& r) { return r->setStringAttribute(u"S", u"new"); }},
+        {"setReal64ArrayAttribute",
+         [](const DynamicRef& r) { return r->setReal64ArrayAttribute(u"A", {}); }},
+        {"setObjectReferenceAttribute",
+         [](const DynamicRef& r) { return r->setObjectReferenceAttribute(u"R", {}); }},
+        {"setObjectReferenceArrayAttribute",
+         [](const DynamicRef& r) { return r->setObjectReferenceArrayAttribute(u"L", {}); }},
+        {"setAttributeValue",
+         [](const DynamicRef& r) { return r->setAttributeValue(u"N", ZORAny_19_0()); }},
+        {"setAttributeSetFlag", [](const DynamicRef& r) { return r->setAttributeSetFlag(5); }},
+        {"clearAttributeSetFlag", [](const DynamicRef& r) { return r->clearAttributeSetFlag(4); }},
+        {"setFlag", [](const DynamicRef& r) { return r->setFlag(0, false); }},
+        {"setRevision", [](const DynamicRef& r) { return r->setRevision(9); }},
+        {"updateTimeStamp", [](const DynamicRef& r) { return r->updateTimeStamp(); }},
+        {"setTimeStamp", [](const DynamicRef& r) { return r->setTimeStamp(1); }},
+        {"setTag", [](const DynamicRef& r) { return r->setTag(u"T", ZORAny_19_0(), false); }},
+        {"removeTag", [](const DynamicRef& r) { return r->removeTag(u"T"); }},
+        {"setName", [](const DynamicRef& r) { return r->setName(u"Renamed", 0); }},
+    };
+    // What the writes above would change, as text.
+    const auto held = [](const DynamicRef& r) {
+        ZORInt32 n = 0;
+        ZORUString s, name;
+        bool set4 = false, set5 = false, flag0 = false;
+        ZORUInt32 revision = 0;
+        ZORUInt64 stamp = 0;
+        ZORAny_19_0 tag;
+        EXPECT_TRUE(ok(r->getInt32Attribute(u"N", n)));
+        EXPECT_TRUE(ok(r->getStringAttribute(u"S", s)));
+        EXPECT_TRUE(ok(r->getAttributeSetFlag(4, set4)));
+        EXPECT_TRUE(ok(r->getAttributeSetFlag(5, set5)));
+        EXPECT_TRUE(ok(r->getFlag(0, flag0)));
+        EXPECT_TRUE(ok(r->getRevision(revision)));
+        EXPECT_TRUE(ok(r->getTimeStamp(stamp)));
+        EXPECT_TRUE(ok(r->getName(name)));
+        const bool tagged = r->getTag(u"T", tag).isOk();
+        return std::to_string(n) + " " + utf8(s) + " " + std::to_string(set4) +
+               std::to_string(set5) + std::to_string(flag0) + " " + std::to_string(revision) + " " +
+               std::to_string(stamp) + " " + utf8(name) + " " + std::to_string(tagged);
+    };
+    for (const bool withContainer : {false, true}) {
+        SCOPED_TRACE(withContainer ? "its container deleted" : "itself deleted");
+        const ContainerRef box = m.record(u"Box", u"Test::Box", true);
+        const DynamicRef r = m.record(u"Leaf", u"Test::Leaf", false, box);
+        ASSERT_TRUE(ok(r->setInt32Attribute(u"N", 1)));
+        ASSERT_TRUE(ok(r->setStringAttribute(u"S", u"old")));
+        ASSERT_TRUE(ok(r->setAttributeSetFlag(4)));
+        ASSERT_TRUE(ok(r->setFlag(0, true)));
+        ASSERT_TRUE(ok(r->setRevision(3)));
+        ASSERT_TRUE(ok(r->setTimeStamp(77)));
+        ASSERT_TRUE(ok(r->setTag(u"T", ZORAny_19_0(), false)));
+        const std::string before = held(r);
+        ASSERT_TRUE(ok(withContainer ? DynamicRef(box)->deleteObject() : r->deleteObject()));
+
+        for (const auto& [operation, write] : writes) {
+            const ZORResult_19_0 answer = write(r);
+            EXPECT_EQ(answer.getCode(), CAE::kRefused) << operation;
+            EXPECT_EQ(answer.toString(0, 1), "Record Leaf was deleted; it takes no writes")
+                << operation;
+        }
+        EXPECT_EQ(held(r), before);
+    }
+    // Nor do the blobs of a deleted container take data.
+    const auto box = m.record(u"Box", u"Test::Box", true);
+    CAE::BlobRecord internal;
+    internal.name = u"B";
+    ZORSmartPointer<CAE::IBlobInterface> blob;
+    ASSERT_TRUE(ok(ContainerRef(box)->createBlob(internal, blob)));
+    ASSERT_TRUE(ok(box->deleteObject()));
+    ZORUInt64 offset = 0;
+    EXPECT_TRUE(fails(blob->setData(ZORSequence<ZORUInt8>()), CAE::kRefused));
+    EXPECT_TRUE(fails(blob->appendData(ZORSequence<ZORUInt8>(), offset), CAE::kRefused));
 }
 
 // A deleted record is out of every other record's links, notes and dependency links, as an
