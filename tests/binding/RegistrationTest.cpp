@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "KernelHost.h"
+#include "support/CreatorRemovals.h"
 
 using namespace ZOR;
 
@@ -75,17 +76,7 @@ TEST_F(Registration, LoadRegistersInUnitOrderAndUnloadRemovesInExactReverse) {
     EXPECT_EQ(Kernel::creatorRegistrations(kTypeRegistry), 1);
 
     unload();
-    const std::vector<Kernel::CreatorEvent> all = Kernel::creatorEvents();
-    ASSERT_EQ(all.size(), 2 * atLoad.size());
-    for (std::size_t i = 0; i < atLoad.size(); ++i) {
-        const Kernel::CreatorEvent& removal = all[atLoad.size() + i];
-        const Kernel::CreatorEvent& registration = atLoad[atLoad.size() - 1 - i];
-        EXPECT_FALSE(removal.registered) << i;
-        EXPECT_EQ(removal.typeName, registration.typeName) << i;
-        EXPECT_EQ(removal.creator, registration.creator) << i;
-    }
-    for (const char* name : {kFileNoAccess, kIncompatiblePaths, kDependencyManager, kTypeRegistry})
-        EXPECT_EQ(Kernel::creatorRegistrations(name), 0) << name;
+    ZOR::Test::expectRegistrationsUndoneInReverse(atLoad);
 }
 
 TEST_F(Registration, UnloadReleasesTheModulesCachedTypeCodes) {

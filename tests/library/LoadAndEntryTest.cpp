@@ -16,6 +16,7 @@
 
 #include "platform/host/ComponentLoader.h"
 #include "platform/kernel/KernelHost.h"
+#include "support/CreatorRemovals.h"
 
 namespace ZOR::Test {
 namespace {
@@ -74,17 +75,7 @@ TEST(ComponentLoad, EveryRegistrationMadeAtLoadIsRemovedInExactReverseAtUnload) 
     }
 
     // The unload: the same calls, last first, argument for argument.
-    const std::vector<Kernel::CreatorEvent> all = Kernel::creatorEvents();
-    ASSERT_EQ(all.size(), 2 * atLoad.size());
-    for (std::size_t i = 0; i < atLoad.size(); ++i) {
-        const Kernel::CreatorEvent& removal = all[atLoad.size() + i];
-        const Kernel::CreatorEvent& registration = atLoad[atLoad.size() - 1 - i];
-        EXPECT_FALSE(removal.registered) << i;
-        EXPECT_EQ(removal.typeName, registration.typeName) << i;
-        EXPECT_EQ(removal.creator, registration.creator) << i;
-    }
-    for (const char* name : {kFileNoAccess, kIncompatiblePaths, kDependencyManager, kTypeRegistry})
-        EXPECT_EQ(Kernel::creatorRegistrations(name), 0) << name;
+    expectRegistrationsUndoneInReverse(atLoad);
 }
 
 // A publisher that refuses every registration with a result of its own and keeps nothing.
