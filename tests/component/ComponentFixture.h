@@ -36,6 +36,11 @@ inline ZORInt32 countOf(const ZORIService& view) {
     return static_cast<KAM::IKAMObjectInterface*>(object)->compareGUIDs(ZORUUID{}, ZORUUID{});
 }
 
+// The instance number of a service (a tie, a record, the core); 0 for none.
+inline ZORInt64 idOf(const ZORIService& service) {
+    return service ? service.getService()->getInstanceID() : 0;
+}
+
 // The implementation behind a tie, as the raw-implementation query answers it.
 template <class T>
 T* objectOf(const ZORIService& tie) {

@@ -18,10 +18,6 @@ using namespace ZOR::Test;
 
 namespace {
 
-ZORInt64 idOf(const ZORIService& service) {
-    return service.getService()->getInstanceID();
-}
-
 class ProcessTieTest : public ComponentFixture {
   protected:
     // How often the object over record attached itself to it or let it go again.

@@ -92,10 +92,6 @@ class Unexpected {
     std::set<std::string> m_seen;
 };
 
-ZORInt64 idOf(const ZORIService& service) {
-    return service ? service.getService()->getInstanceID() : 0;
-}
-
 class SharedRecordTest : public ComponentFixture {
   protected:
     // The fixture's recorder would note every call of every thread, one at a time.

@@ -21,10 +21,6 @@ using ObjectRef = ZORSmartPointer<IKAMObjectInterface>;
 using Objects = ZORSequence<ObjectRef>;
 using Guids = std::set<ZORUUID>;
 
-ZORInt64 idOf(const ZORIService& service) {
-    return service.getService()->getInstanceID();
-}
-
 template <class T>
 std::vector<T> elements(const ZORSequence<T>& s) {
     return {s.begin(), s.end()};

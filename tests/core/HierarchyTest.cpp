@@ -37,10 +37,6 @@ std::vector<std::string> names(const Objects& list) {
     return out;
 }
 
-ZORInt64 idOf(const ZORIService& service) {
-    return service.getService()->getInstanceID();
-}
-
 class HierarchyTest : public ComponentFixture {
   protected:
     // An assembly process over a record that holds records: the manager's extended creation,

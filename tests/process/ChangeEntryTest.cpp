@@ -19,10 +19,6 @@ namespace {
 using EntryRef = ZORSmartPointer<IKAMProcessChangeEntryInterface>;
 using ObjectRef = ZORSmartPointer<IKAMObjectInterface>;
 
-ZORInt64 idOf(const ZORIService& service) {
-    return service.getService()->getInstanceID();
-}
-
 class ChangeEntryTest : public ComponentFixture {
   protected:
     ZORSmartPointer<IKAMDependencyManagerInterface> dm() const {
