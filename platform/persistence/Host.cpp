@@ -1,3 +1,4 @@
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -12,7 +13,20 @@ struct TypeIds {
     std::mutex mutex;
     std::unordered_map<ZORUString, ZORUInt32, UStringHash> byName;
     std::vector<ZORUString> names;  // names[id - 1]
+    // The record types by type name and class name; never removed, so they stay where they
+    // are for the records that point at them.
+    std::unordered_map<ZORUString, std::vector<std::unique_ptr<RecordType>>, UStringHash> types;
 };
+
+// typeIdFor with ids.mutex held.
+ZORUInt32 idOf(TypeIds& ids, const ZORUString& typeName) {
+    auto [it, added] = ids.byName.try_emplace(typeName, 0);
+    if (added) {
+        ids.names.push_back(typeName);
+        it->second = static_cast<ZORUInt32>(ids.names.size());
+    }
+    return it->second;
+}
 
 // Lives for the whole process: records answer their IDs until the very end.
 TypeIds& typeIds() {
@@ -33,12 +47,18 @@ auto withRecord(const ZORIService& service, Body&& body)
 ZORUInt32 typeIdFor(const ZORUString& typeName) {
     TypeIds& ids = typeIds();
     std::lock_guard lock(ids.mutex);
-    auto [it, added] = ids.byName.try_emplace(typeName, 0);
-    if (added) {
-        ids.names.push_back(typeName);
-        it->second = static_cast<ZORUInt32>(ids.names.size());
-    }
-    return it->second;
+    return idOf(ids, typeName);
+}
+
+const RecordType& recordType(const ZORUString& typeName, const ZORUString& className) {
+    TypeIds& ids = typeIds();
+    std::lock_guard lock(ids.mutex);
+    auto& ofName = ids.types[typeName];
+    for (const auto& type : ofName)
+        if (sameText(type->className, className)) return *type;
+    ofName.push_back(
+        std::make_unique<RecordType>(RecordType{typeName, className, idOf(ids, typeName)}));
+    return *ofName.back();
 }
 
 ZORUString typeNameFor(ZORUInt32 typeId) {

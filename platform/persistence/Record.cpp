@@ -38,9 +38,7 @@ Record::Record(const std::shared_ptr<ModelState>& model, const Identity& identit
       m_kind(identity.kind),
       m_guid(newRecordGuid()),
       m_oid(model->nextOid.fetch_add(1, std::memory_order_relaxed)),
-      m_typeId(typeIdFor(identity.typeName)),
-      m_typeName(identity.typeName),
-      m_className(identity.className),
+      m_type(recordType(identity.typeName, identity.className)),
       m_instanceId(Host::newInstanceId()),
       m_refs(self(), 1),
       m_name(identity.name) {}
@@ -68,6 +66,22 @@ Record* Record::fromService(ZORIServiceInterface* service) noexcept {
 Record* Record::fromSelf(ZORIServiceInterface* self) noexcept {
     return static_cast<Record*>(static_cast<CAE::IDynamicPersistentObjectInterface*>(
         static_cast<CAE::IPersistentObjectInterface*>(self)));
+}
+
+Record::Extras& Record::extras() {
+    if (Extras* x = extrasIfAny()) return *x;
+    auto made = std::make_unique<Extras>();
+    Extras* standing = nullptr;
+    if (m_extras.block.compare_exchange_strong(standing, made.get(), std::memory_order_acq_rel,
+                                               std::memory_order_acquire))
+        return *made.release();
+    return *standing;
+}
+
+const Record::Extras& Record::extrasOrNone() const noexcept {
+    static const Extras& none = *new Extras;  // answers until the very end of the process
+    const Extras* x = extrasIfAny();
+    return x ? *x : none;
 }
 
 ZORIService Record::selfService() {
@@ -116,15 +130,15 @@ std::string Record::getServiceName() {
 }
 
 ZORResult_19_0 Record::getTypeID(ZORUInt32& typeId) {
-    return answer("getTypeID", typeId, m_typeId);
+    return answer("getTypeID", typeId, m_type.typeId);
 }
 
 ZORResult_19_0 Record::getTypeName(ZORUString& typeName) {
-    return answer("getTypeName", typeName, m_typeName);
+    return answer("getTypeName", typeName, m_type.typeName);
 }
 
 ZORResult_19_0 Record::getClassName(ZORUString& className) {
-    return answer("getClassName", className, m_className);
+    return answer("getClassName", className, m_type.className);
 }
 
 ZORResult_19_0 Record::getOID(ZORUInt64& oid) {
@@ -219,10 +233,11 @@ ZORResult_19_0 Record::setTag(const ZORUString& tag, const ZORAny_19_0& value, b
         Value stored;
         if (ZORResult_19_0 r = valueFromAny(value, *m_model, stored); !r.isOk()) return r;
         std::lock_guard lock(m_data);
-        auto it = std::find_if(m_tags.begin(), m_tags.end(),
-                               [&](const auto& t) { return t.first == tag; });
-        if (it == m_tags.end())
-            m_tags.emplace_back(tag, std::move(stored));
+        auto& tags = extras().tags;
+        auto it =
+            std::find_if(tags.begin(), tags.end(), [&](const auto& t) { return t.first == tag; });
+        if (it == tags.end())
+            tags.emplace_back(tag, std::move(stored));
         else
             std::swap(it->second, stored);  // the old value goes after the lock
         return ZORResult_19_0();
@@ -234,9 +249,10 @@ ZORResult_19_0 Record::getTag(const ZORUString& tag, ZORAny_19_0& value) {
         ZORAny_19_0 result;
         {
             std::lock_guard lock(m_data);
-            auto it = std::find_if(m_tags.begin(), m_tags.end(),
+            const auto& tags = extrasOrNone().tags;
+            auto it = std::find_if(tags.begin(), tags.end(),
                                    [&](const auto& t) { return t.first == tag; });
-            if (it == m_tags.end()) return failure(CAE::kNotFound, "no tag " + toUtf8(tag));
+            if (it == tags.end()) return failure(CAE::kNotFound, "no tag " + toUtf8(tag));
             valueToAny(it->second, result);
         }
         value = std::move(result);  // what the caller held goes after the lock
@@ -248,11 +264,13 @@ ZORResult_19_0 Record::removeTag(const ZORUString& tag) {
     return write("removeTag", [&] {
         Value removed;
         std::lock_guard lock(m_data);
-        auto it = std::find_if(m_tags.begin(), m_tags.end(),
+        Extras* x = extrasIfAny();
+        if (!x) return failure(CAE::kNotFound, "no tag " + toUtf8(tag));
+        auto it = std::find_if(x->tags.begin(), x->tags.end(),
                                [&](const auto& t) { return t.first == tag; });
-        if (it == m_tags.end()) return failure(CAE::kNotFound, "no tag " + toUtf8(tag));
+        if (it == x->tags.end()) return failure(CAE::kNotFound, "no tag " + toUtf8(tag));
         removed = std::move(it->second);
-        m_tags.erase(it);
+        x->tags.erase(it);
         return ZORResult_19_0();
     });
 }
@@ -263,7 +281,7 @@ ZORResult_19_0 Record::getTags(ZORSequence<ZORUString>& names, ZORSequence<ZORAn
         ZORSequence<ZORAny_19_0> v;
         {
             std::lock_guard lock(m_data);
-            for (const auto& [tag, value] : m_tags) {
+            for (const auto& [tag, value] : extrasOrNone().tags) {
                 ZORAny_19_0 any;
                 valueToAny(value, any);
                 n.append(tag);
@@ -350,24 +368,15 @@ ZORResult_19_0 Record::initializeNew() {
 }
 
 void Record::lockRecord() {
-    std::unique_lock lock(m_lockMutex);
-    const auto me = std::this_thread::get_id();
-    m_lockFree.wait(lock, [&] { return m_lockDepth == 0 || m_lockOwner == me; });
-    m_lockOwner = me;
-    ++m_lockDepth;
+    m_lock.lock();
 }
 
 bool Record::lockHeld() {
-    std::lock_guard lock(m_lockMutex);
-    return m_lockDepth > 0;
+    return m_lock.held();
 }
 
 void Record::unlockRecord() {
-    std::lock_guard lock(m_lockMutex);
-    if (--m_lockDepth == 0) {
-        m_lockOwner = {};
-        m_lockFree.notify_all();
-    }
+    m_lock.unlock();
 }
 
 namespace {
@@ -435,8 +444,9 @@ ZORResult_19_0 Record::getBlobRecord(CAE::BlobRecord& record) {
         CAE::BlobRecord answer;
         {
             std::lock_guard lock(m_data);
-            answer = m_blobRecord;
-            if (answer.fileName.isEmpty()) answer.length = m_bytes.size();
+            const Extras& x = extrasOrNone();
+            answer = x.blobRecord;
+            if (answer.fileName.isEmpty()) answer.length = x.bytes.size();
         }
         answer.name = name;
         record = std::move(answer);
@@ -447,8 +457,9 @@ ZORResult_19_0 Record::getBlobRecord(CAE::BlobRecord& record) {
 ZORResult_19_0 Record::setData(const ZORSequence<ZORUInt8>& bytes) {
     return write("setData", [&] {
         std::lock_guard lock(m_data);
-        if (!m_blobRecord.fileName.isEmpty()) return noData();
-        m_bytes.assign(bytes.begin(), bytes.end());
+        Extras& x = extras();
+        if (!x.blobRecord.fileName.isEmpty()) return noData();
+        x.bytes.assign(bytes.begin(), bytes.end());
         return ZORResult_19_0();
     });
 }
@@ -456,9 +467,10 @@ ZORResult_19_0 Record::setData(const ZORSequence<ZORUInt8>& bytes) {
 ZORResult_19_0 Record::appendData(const ZORSequence<ZORUInt8>& bytes, ZORUInt64& offset) {
     return write("appendData", [&] {
         std::lock_guard lock(m_data);
-        if (!m_blobRecord.fileName.isEmpty()) return noData();
-        offset = m_bytes.size();
-        m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+        Extras& x = extras();
+        if (!x.blobRecord.fileName.isEmpty()) return noData();
+        offset = x.bytes.size();
+        x.bytes.insert(x.bytes.end(), bytes.begin(), bytes.end());
         return ZORResult_19_0();
     });
 }
@@ -468,8 +480,9 @@ ZORResult_19_0 Record::readData(ZORUInt64 offset, ZORUInt64 length, ZORSequence<
         ZORSequence<ZORUInt8> out;
         {
             std::lock_guard lock(m_data);
-            if (!m_blobRecord.fileName.isEmpty()) return noData();
-            const ZORUInt64 size = m_bytes.size();
+            const Extras& x = extrasOrNone();
+            if (!x.blobRecord.fileName.isEmpty()) return noData();
+            const ZORUInt64 size = x.bytes.size();
             // Tested without forming offset + length, which could wrap around.
             if (offset > size || length > size - offset)
                 return failure(CAE::kOutOfRange, "bytes " + std::to_string(offset) + " to " +
@@ -477,7 +490,7 @@ ZORResult_19_0 Record::readData(ZORUInt64 offset, ZORUInt64 length, ZORSequence<
                                                      std::to_string(length) + " lie beyond the " +
                                                      std::to_string(size) + " bytes of the blob");
             out.resize(length);
-            for (ZORUInt64 i = 0; i < length; ++i) out.set(i, m_bytes[offset + i]);
+            for (ZORUInt64 i = 0; i < length; ++i) out.set(i, x.bytes[offset + i]);
         }
         bytes = std::move(out);
         return ZORResult_19_0();

@@ -15,7 +15,7 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -46,6 +46,50 @@ class DataLock {
   private:
     std::atomic<bool> m_held{false};
 };
+
+// The record's own lock, which a thread may take again while it holds it: the holding
+// thread's mark in one atomic word, a waiter asleep on that word until it is free.
+class RecordLock {
+  public:
+    void lock() noexcept {
+        const std::uintptr_t me = threadMark();
+        if (m_holder.load(std::memory_order_relaxed) == me) {
+            ++m_depth;
+            return;
+        }
+        std::uintptr_t free = 0;
+        while (!m_holder.compare_exchange_weak(free, me, std::memory_order_acquire,
+                                               std::memory_order_relaxed)) {
+            if (free != 0) m_holder.wait(free, std::memory_order_relaxed);
+            free = 0;
+        }
+        m_depth = 1;
+    }
+    void unlock() noexcept {
+        if (--m_depth != 0) return;
+        m_holder.store(0, std::memory_order_release);
+        m_holder.notify_all();
+    }
+    bool held() const noexcept { return m_holder.load(std::memory_order_acquire) != 0; }
+
+  private:
+    // Distinct for every thread while it runs.
+    static std::uintptr_t threadMark() noexcept {
+        thread_local const char mark = 0;
+        return reinterpret_cast<std::uintptr_t>(&mark);
+    }
+    std::atomic<std::uintptr_t> m_holder{0};
+    int m_depth = 0;  // the holder's alone
+};
+
+// The type of records made with one dotted type name and class name: kept once for the
+// life of the process, every record of the type points at it.
+struct RecordType {
+    ZORUString typeName;
+    ZORUString className;
+    ZORUInt32 typeId;
+};
+const RecordType& recordType(const ZORUString& typeName, const ZORUString& className);
 
 // A counted reference to a record, for the framework's own use.
 class RecordRef {
@@ -101,7 +145,7 @@ class Record final : public CAE::IDynamicPersistentObjectInterface,
 
     ModelState& model() const noexcept { return *m_model; }
     const ZORUUID& guid() const noexcept { return m_guid; }
-    ZORUInt32 typeId() const noexcept { return m_typeId; }
+    ZORUInt32 typeId() const noexcept { return m_type.typeId; }
     RecordKind kind() const noexcept { return m_kind; }
     bool holdsRecords() const noexcept {
         return m_kind != RecordKind::Plain && m_kind != RecordKind::Blob;
@@ -432,9 +476,46 @@ class Record final : public CAE::IDynamicPersistentObjectInterface,
     ZORResult_19_0 createChild(const CAE::DPOCreateRecord& record, RecordKind kind,
                                ZORSmartPointer<CAE::IDynamicPersistentObjectInterface>& created);
     ZORResult_19_0 modelRecord(ZORIServiceInterface* service, Record*& record);
-    std::vector<Link>& liveLinks();
+    const std::vector<Link>& liveLinks();
     RecordRef parentRecord() const {
         return m_parent.lock();
+    }
+
+    // What most records never hold: their children and what else a container keeps, links
+    // and backlinks, dependency links, appendages, tags, blob data, set flags past the
+    // inline ones. One block, made on first use: a record that never uses any of them costs
+    // one pointer for all.
+    struct Extras {
+        // Guarded by the model's structure lock.
+        std::vector<RecordRef> children;
+        FlatIndex<NameSlot, NameSlotTraits> byName;  // the children by name
+        std::vector<RecordRef> blobs;
+        std::unordered_map<ZORUString, RecordRef, UStringHash> genericContainers;
+        std::vector<Link> links;
+        std::vector<Link> backlinks;
+        std::vector<WeakRecord> dependencies;
+        std::vector<WeakRecord> dependents;  // the records whose dependency links lead here
+        std::vector<Link> appendages;        // key: the appendage's type ID
+        WeakRecord owner;
+        WeakRecord shown;
+        WeakRecord genericOwner;
+        bool genericCreated = false;
+        bool genericFlag = false;
+
+        // Guarded by m_data.
+        std::vector<ZORUInt64> moreSetFlags;  // the set-flag words past the inline ones
+        std::vector<std::pair<ZORUString, Value>> tags;
+        CAE::BlobRecord blobRecord;
+        std::vector<ZORUInt8> bytes;
+    };
+    // The block, made now if there is none: a writer asks for it under the lock that guards
+    // the field it writes (two threads under different locks may make it at once; one of
+    // the blocks is kept).
+    Extras& extras();
+    // For readers: the block, or one that is empty throughout when the record has none.
+    const Extras& extrasOrNone() const noexcept;
+    Extras* extrasIfAny() const noexcept {
+        return m_extras.block.load(std::memory_order_acquire);
     }
 
     // Fixed at creation.
@@ -442,62 +523,45 @@ class Record final : public CAE::IDynamicPersistentObjectInterface,
     const RecordKind m_kind;
     const ZORUUID m_guid;
     const ZORUInt64 m_oid;
-    const ZORUInt32 m_typeId;
-    const ZORUString m_typeName;
-    const ZORUString m_className;
+    const RecordType& m_type;
     const ZORInt64 m_instanceId;
     ZORWeakReferenceTarget m_refs;
 
     // Guarded by the model's structure lock.
     ZORUString m_name;
-    Place m_place = Place::Root;
     WeakRecord m_parent;
+    Record* m_nextOfName = nullptr;  // in the container's name index
+    Place m_place = Place::Root;
     // Set once, under the lock, when the record or its container is deleted; the writes read
     // it without the lock.
     std::atomic<bool> m_deleted{false};
     bool m_inWorkingSet = true;
-    std::vector<RecordRef> m_children;
-    FlatIndex<NameSlot, NameSlotTraits> m_byName;  // the children by name
-    Record* m_nextOfName = nullptr;                // in the container's name index
-    std::vector<RecordRef> m_blobs;
-    std::unordered_map<ZORUString, RecordRef, UStringHash> m_genericContainers;
-    std::vector<Link> m_links;
-    std::vector<Link> m_backlinks;
-    std::vector<WeakRecord> m_dependencies;
-    std::vector<WeakRecord> m_dependents;  // the records whose dependency links lead here
-    std::vector<Link> m_appendages;        // key: the appendage's type ID
-    WeakRecord m_owner;
-    WeakRecord m_shown;
     std::atomic<bool> m_isInstance{false};
-    bool m_genericCreated = false;
-    WeakRecord m_genericOwner;
-    bool m_genericFlag = false;
 
-    // The set flags 0 to 255, atomic words that need no lock (the further ones are in
-    // m_moreSetFlags), and how many words the record has grown to: one past the word of the
-    // highest flag ever set.
+    // The set flags 0 to 255, atomic words that need no lock (the further ones are in the
+    // extras), and how many words the record has grown to: one past the word of the highest
+    // flag ever set.
     static constexpr unsigned kInlineSetFlagWords = 4;
     std::atomic<ZORUInt64> m_setFlags[kInlineSetFlagWords] = {};
     std::atomic<ZORUInt16> m_setFlagWords{0};
 
     // Guarded by m_data.
     DataLock m_data;
-    std::vector<Attribute> m_attributes;
-    FlatIndex<AttributeSlot, AttributeSlotTraits> m_attributeIndex;
-    std::vector<ZORUInt64> m_moreSetFlags;  // the set-flag words past the inline ones
     ZORUInt16 m_flags = 0;
     ZORUInt32 m_revision = 0;
     ZORUInt64 m_timeStamp = 0;
-    std::vector<std::pair<ZORUString, Value>> m_tags;
+    std::vector<Attribute> m_attributes;
+    FlatIndex<AttributeSlot, AttributeSlotTraits> m_attributeIndex;
     ZORWeakReference m_proxy;
-    CAE::BlobRecord m_blobRecord;
-    std::vector<ZORUInt8> m_bytes;
 
-    // The record's lock.
-    std::mutex m_lockMutex;
-    std::condition_variable m_lockFree;
-    std::thread::id m_lockOwner;
-    int m_lockDepth = 0;
+    // The record's lock (IPersistentObjectInterface::lock).
+    RecordLock m_lock;
+
+    // Destroyed first: the children it holds may end with it.
+    struct OwnedExtras {
+        std::atomic<Extras*> block{nullptr};
+        ~OwnedExtras() { delete block.load(std::memory_order_acquire); }
+    } m_extras;
 };
 
 inline RecordRef RecordRef::share(Record* record) noexcept {

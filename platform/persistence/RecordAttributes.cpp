@@ -367,7 +367,7 @@ ZORResult_19_0 Record::setAttributeSetFlag(ZORUInt16 index) {
             return ZORResult_19_0();
         }
         std::lock_guard lock(m_data);
-        std::vector<ZORUInt64>& more = m_moreSetFlags;
+        std::vector<ZORUInt64>& more = extras().moreSetFlags;
         if (word - kInlineSetFlagWords >= more.size()) more.resize(word - kInlineSetFlagWords + 1);
         more[word - kInlineSetFlagWords] |= flagBit(index);
         if (m_setFlagWords.load(std::memory_order_relaxed) <= word)
@@ -386,8 +386,8 @@ ZORResult_19_0 Record::clearAttributeSetFlag(ZORUInt16 index) {
             return ZORResult_19_0();
         }
         std::lock_guard lock(m_data);
-        if (word - kInlineSetFlagWords < m_moreSetFlags.size())
-            m_moreSetFlags[word - kInlineSetFlagWords] &= ~flagBit(index);
+        if (Extras* x = extrasIfAny(); x && word - kInlineSetFlagWords < x->moreSetFlags.size())
+            x->moreSetFlags[word - kInlineSetFlagWords] &= ~flagBit(index);
         return ZORResult_19_0();
     });
 }
@@ -400,8 +400,9 @@ ZORResult_19_0 Record::getAttributeSetFlag(ZORUInt16 index, bool& set) {
             return ZORResult_19_0();
         }
         std::lock_guard lock(m_data);
-        set = word - kInlineSetFlagWords < m_moreSetFlags.size() &&
-              (m_moreSetFlags[word - kInlineSetFlagWords] & flagBit(index));
+        const std::vector<ZORUInt64>& more = extrasOrNone().moreSetFlags;
+        set = word - kInlineSetFlagWords < more.size() &&
+              (more[word - kInlineSetFlagWords] & flagBit(index));
         return ZORResult_19_0();
     });
 }
@@ -410,7 +411,7 @@ std::vector<ZORUInt64> Record::setFlagWords() const {
     std::vector<ZORUInt64> words(m_setFlagWords.load(std::memory_order_relaxed));
     for (std::size_t i = 0; i < words.size(); ++i)
         words[i] = i < kInlineSetFlagWords ? m_setFlags[i].load(std::memory_order_relaxed)
-                                           : m_moreSetFlags[i - kInlineSetFlagWords];
+                                           : extrasOrNone().moreSetFlags[i - kInlineSetFlagWords];
     return words;
 }
 

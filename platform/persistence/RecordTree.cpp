@@ -64,7 +64,9 @@ std::uint32_t nameHash(const ZORUString& name) {
 
 Record::NameSlot* Record::namedSlot(const ZORUString& name) {
     const std::uint32_t hash = nameHash(name);
-    return m_byName.find(
+    Extras* x = extrasIfAny();
+    if (!x) return nullptr;
+    return x->byName.find(
         hash, [&](const NameSlot& s) { return s.hash == hash && sameText(s.last->m_name, name); });
 }
 
@@ -76,14 +78,15 @@ void Record::indexName(Record& child) {
         return;
     }
     child.m_nextOfName = &child;
-    m_byName.insert(nameHash(child.m_name), {nameHash(child.m_name), &child});
+    extras().byName.insert(nameHash(child.m_name), {nameHash(child.m_name), &child});
 }
 
 void Record::unindexName(Record& child) {
     NameSlot* slot = namedSlot(child.m_name);
     if (!slot) return;
     if (child.m_nextOfName == &child) {
-        m_byName.erase(nameHash(child.m_name), [&](const NameSlot& s) { return s.last == &child; });
+        extras().byName.erase(nameHash(child.m_name),
+                              [&](const NameSlot& s) { return s.last == &child; });
     } else {
         Record* before = slot->last;
         while (before->m_nextOfName != &child) {
@@ -113,15 +116,17 @@ void Record::adoptChild(RecordRef child) {
     c.m_parent = WeakRecord(*this);
     c.m_place = Place::Child;
     indexName(c);
-    m_children.push_back(std::move(child));
+    extras().children.push_back(std::move(child));
 }
 
 RecordRef Record::releaseChild(Record* child) {
-    auto it = std::find_if(m_children.begin(), m_children.end(),
+    Extras* x = extrasIfAny();
+    if (!x) return {};
+    auto it = std::find_if(x->children.begin(), x->children.end(),
                            [&](const RecordRef& c) { return c.get() == child; });
-    if (it == m_children.end()) return {};
+    if (it == x->children.end()) return {};
     RecordRef removed = std::move(*it);
-    m_children.erase(it);
+    x->children.erase(it);
     unindexName(*child);
     child->m_parent = WeakRecord();
     return removed;
@@ -129,14 +134,17 @@ RecordRef Record::releaseChild(Record* child) {
 
 void Record::markDeleted() {
     m_deleted = true;
-    for (const RecordRef& c : m_children) c->markDeleted();
-    for (const RecordRef& b : m_blobs) b->markDeleted();
-    for (const auto& [name, g] : m_genericContainers) g->markDeleted();
+    const Extras& x = extrasOrNone();
+    for (const RecordRef& c : x.children) c->markDeleted();
+    for (const RecordRef& b : x.blobs) b->markDeleted();
+    for (const auto& [name, g] : x.genericContainers) g->markDeleted();
 }
 
-std::vector<Record::Link>& Record::liveLinks() {
-    std::erase_if(m_links, [](const Link& l) { return l.other.expired(); });
-    return m_links;
+const std::vector<Record::Link>& Record::liveLinks() {
+    Extras* x = extrasIfAny();
+    if (!x) return extrasOrNone().links;
+    std::erase_if(x->links, [](const Link& l) { return l.other.expired(); });
+    return x->links;
 }
 
 ZORResult_19_0 Record::getName(ZORUString& name) {
@@ -154,7 +162,7 @@ ZORResult_19_0 Record::setName(const ZORUString& name, ZORInt32 mode) {
         std::lock_guard lock(m_model->structure);
         parent = parentRecord();
         if (parent && m_place == Place::GenericContainer) {
-            auto& siblings = parent->m_genericContainers;
+            auto& siblings = parent->extras().genericContainers;
             if (name != m_name && siblings.count(name))
                 return refused("a generic container of that name exists already");
             RecordRef me = std::move(siblings[m_name]);
@@ -214,7 +222,8 @@ ZORResult_19_0 Record::getReferencingContainer(
 ZORResult_19_0 Record::getOwnerObject(PersistentRef& owner) {
     return run("getOwnerObject", [&] {
         std::lock_guard lock(m_model->structure);
-        owner = m_owner.isEmpty() ? persistentRef() : m_owner.lockReference();
+        const WeakRecord& held = extrasOrNone().owner;
+        owner = held.isEmpty() ? persistentRef() : held.lockReference();
         return ZORResult_19_0();
     });
 }
@@ -222,7 +231,7 @@ ZORResult_19_0 Record::getOwnerObject(PersistentRef& owner) {
 ZORResult_19_0 Record::getChildren(CAE::PersistentObjectSequence& children,
                                    ZORSequence<ZORUInt64>& linkValues) {
     return answerList("getChildren", children, linkValues, [&](auto add) {
-        for (const RecordRef& c : m_children) add(c->persistentRef(), c->m_typeId);
+        for (const RecordRef& c : extrasOrNone().children) add(c->persistentRef(), c->typeId());
     });
 }
 
@@ -245,7 +254,7 @@ ZORResult_19_0 Record::getRelatedObjectsOfKind(ZORUInt32 kind,
                                                CAE::PersistentObjectSequence& related) {
     return gather("getRelatedObjectsOfKind", related, [&](CAE::PersistentObjectSequence& list) {
         for (const Link& l : liveLinks())
-            if (RecordRef target = l.other.lock(); target && target->m_typeId == kind)
+            if (RecordRef target = l.other.lock(); target && target->typeId() == kind)
                 list.append(target->persistentRef());
     });
 }
@@ -283,13 +292,13 @@ ZORResult_19_0 Record::deleteObject() {
                 removed = parent->releaseChild(this);
                 break;
             case Place::Blob:
-                for (RecordRef& b : parent->m_blobs)
+                for (RecordRef& b : parent->extras().blobs)
                     if (b.get() == this) removed = std::move(b);
-                std::erase_if(parent->m_blobs, [](const RecordRef& b) { return !b; });
+                std::erase_if(parent->extras().blobs, [](const RecordRef& b) { return !b; });
                 break;
             case Place::GenericContainer:
-                removed = std::move(parent->m_genericContainers[m_name]);
-                parent->m_genericContainers.erase(m_name);
+                removed = std::move(parent->extras().genericContainers[m_name]);
+                parent->extras().genericContainers.erase(m_name);
                 break;
             case Place::Root:
                 break;
@@ -303,9 +312,10 @@ ZORResult_19_0 Record::deleteObject() {
 
 void Record::forgetDeletedLinks(std::vector<RecordRef>& met) {
     forgetLinks(met);
-    for (const RecordRef& c : m_children) c->forgetDeletedLinks(met);
-    for (const RecordRef& b : m_blobs) b->forgetDeletedLinks(met);
-    for (const auto& [name, g] : m_genericContainers) g->forgetDeletedLinks(met);
+    const Extras& x = extrasOrNone();
+    for (const RecordRef& c : x.children) c->forgetDeletedLinks(met);
+    for (const RecordRef& b : x.blobs) b->forgetDeletedLinks(met);
+    for (const auto& [name, g] : x.genericContainers) g->forgetDeletedLinks(met);
 }
 
 // As if this record had ended: no record links to it, notes it or depends on it, and it keeps
@@ -323,18 +333,22 @@ void Record::forgetLinks(std::vector<RecordRef>& met) {
             met.push_back(std::move(r));
         }
     };
-    for (const Link& note : m_backlinks)
-        visit(note.other, [&](Record& source) { std::erase_if(source.m_links, naming); });
-    for (const Link& link : m_links)
-        visit(link.other, [&](Record& target) { std::erase_if(target.m_backlinks, naming); });
-    for (const WeakRecord& w : m_dependents)
-        visit(w, [&](Record& source) { std::erase_if(source.m_dependencies, naming); });
-    for (const WeakRecord& w : m_dependencies)
-        visit(w, [&](Record& target) { std::erase_if(target.m_dependents, naming); });
-    m_links.clear();
-    m_backlinks.clear();
-    m_dependencies.clear();
-    m_dependents.clear();
+    Extras* x = extrasIfAny();
+    if (!x) return;
+    // The other side of each entry has the block already: the entry was made in both.
+    for (const Link& note : x->backlinks)
+        visit(note.other, [&](Record& source) { std::erase_if(source.extras().links, naming); });
+    for (const Link& link : x->links)
+        visit(link.other,
+              [&](Record& target) { std::erase_if(target.extras().backlinks, naming); });
+    for (const WeakRecord& w : x->dependents)
+        visit(w, [&](Record& source) { std::erase_if(source.extras().dependencies, naming); });
+    for (const WeakRecord& w : x->dependencies)
+        visit(w, [&](Record& target) { std::erase_if(target.extras().dependents, naming); });
+    x->links.clear();
+    x->backlinks.clear();
+    x->dependencies.clear();
+    x->dependents.clear();
 }
 
 ZORResult_19_0 Record::isContainer(bool& container) {
@@ -361,7 +375,7 @@ ZORResult_19_0 Record::makeInstance(ZORIServiceInterface* shown) {
     Record* s = nullptr;
     if (ZORResult_19_0 r = modelRecord(shown, s); !r.isOk()) return r;
     std::lock_guard lock(m_model->structure);
-    m_shown = WeakRecord(*s);
+    extras().shown = WeakRecord(*s);
     m_isInstance.store(true, std::memory_order_release);
     return {};
 }
@@ -369,7 +383,7 @@ ZORResult_19_0 Record::makeInstance(ZORIServiceInterface* shown) {
 ZORResult_19_0 Record::getInstancedObject(PersistentRef& object) {
     return run("getInstancedObject", [&] {
         std::lock_guard lock(m_model->structure);
-        object = m_shown.lockReference();
+        object = extrasOrNone().shown.lockReference();
         return ZORResult_19_0();
     });
 }
@@ -397,18 +411,19 @@ ZORResult_19_0 Record::findObjectByGUID(const ZORUUID& guid, PersistentRef& reco
 ZORResult_19_0 Record::addBacklink(const PersistentRef& source, ZORUInt64 linkKey) {
     return withOther("addBacklink", source.getService(), [&](Record& sourceRecord) {
         if (m_deleted || sourceRecord.m_deleted) return refused(kDeletedUnlinked);
-        m_backlinks.push_back({WeakRecord(sourceRecord), linkKey});
-        sourceRecord.m_links.push_back({WeakRecord(*this), linkKey});
+        extras().backlinks.push_back({WeakRecord(sourceRecord), linkKey});
+        sourceRecord.extras().links.push_back({WeakRecord(*this), linkKey});
         return ZORResult_19_0();
     });
 }
 
 ZORResult_19_0 Record::removeBacklink(const PersistentRef& source, ZORUInt64 linkKey) {
     return withOther("removeBacklink", source.getService(), [&](Record& sourceRecord) {
-        if (eraseFirst(m_backlinks, [&](const Link& l) {
+        Extras* mine = extrasIfAny();
+        if (mine && eraseFirst(mine->backlinks, [&](const Link& l) {
                 return l.other.guid() == sourceRecord.m_guid && l.key == linkKey;
             }))
-            eraseFirst(sourceRecord.m_links,
+            eraseFirst(sourceRecord.extras().links,
                        [&](const Link& l) { return l.other.guid() == m_guid && l.key == linkKey; });
         return ZORResult_19_0();
     });
@@ -420,8 +435,12 @@ ZORResult_19_0 Record::cleanupBacklinks(const CAE::PersistentObjectSequence& tar
         if (ZORResult_19_0 r = heldRecordsOf(targets, *m_model, held); !r.isOk()) return r;
         std::lock_guard lock(m_model->structure);
         for (const RecordRef& t : held) {
-            std::erase_if(t->m_backlinks, [&](const Link& l) { return l.other.guid() == m_guid; });
-            std::erase_if(m_links, [&](const Link& l) { return l.other.guid() == t->m_guid; });
+            if (Extras* theirs = t->extrasIfAny())
+                std::erase_if(theirs->backlinks,
+                              [&](const Link& l) { return l.other.guid() == m_guid; });
+            if (Extras* mine = extrasIfAny())
+                std::erase_if(mine->links,
+                              [&](const Link& l) { return l.other.guid() == t->m_guid; });
         }
         return ZORResult_19_0();
     });
@@ -449,13 +468,14 @@ ZORResult_19_0 Record::getLinkAt(ZORUInt32 index, ZORUInt64& linkKey) {
 ZORResult_19_0 Record::setLinkKeyFlags(const PersistentRef& target, ZORUInt64 oldKey,
                                        ZORUInt64 newKey) {
     return withOther("setLinkKeyFlags", target.getService(), [&](Record& targetRecord) {
-        auto link = std::find_if(m_links.begin(), m_links.end(), [&](const Link& l) {
+        std::vector<Link>& links = extras().links;
+        auto link = std::find_if(links.begin(), links.end(), [&](const Link& l) {
             return l.other.guid() == targetRecord.m_guid && l.key == oldKey;
         });
-        if (link == m_links.end())
+        if (link == links.end())
             return failure(CAE::kNotFound, "no link to that record under that key");
         link->key = newKey;
-        for (Link& note : targetRecord.m_backlinks)
+        for (Link& note : targetRecord.extras().backlinks)
             if (note.other.guid() == m_guid && note.key == oldKey) {
                 note.key = newKey;
                 break;
@@ -467,7 +487,7 @@ ZORResult_19_0 Record::setLinkKeyFlags(const PersistentRef& target, ZORUInt64 ol
 std::vector<std::pair<ZORUUID, ZORUInt64>> Record::backlinkNotes() {
     std::lock_guard lock(m_model->structure);
     std::vector<std::pair<ZORUUID, ZORUInt64>> notes;
-    for (const Link& l : m_backlinks)
+    for (const Link& l : extrasOrNone().backlinks)
         if (!l.other.expired()) notes.emplace_back(l.other.guid(), l.key);
     return notes;
 }
@@ -482,11 +502,11 @@ ZORResult_19_0 Record::addDependencyLink(const CAE::PersistentObjectSequence& re
             return refused(kDeletedUnlinked);
         for (const RecordRef& t : added) {
             const WeakRecord target(*t);
-            if (std::find(m_dependencies.begin(), m_dependencies.end(), target) !=
-                m_dependencies.end())
+            std::vector<WeakRecord>& dependencies = extras().dependencies;
+            if (std::find(dependencies.begin(), dependencies.end(), target) != dependencies.end())
                 continue;
-            m_dependencies.push_back(target);
-            t->m_dependents.push_back(WeakRecord(*this));
+            dependencies.push_back(target);
+            t->extras().dependents.push_back(WeakRecord(*this));
         }
         return ZORResult_19_0();
     });
@@ -498,8 +518,9 @@ ZORResult_19_0 Record::removeDependencyLink(const CAE::PersistentObjectSequence&
         if (ZORResult_19_0 r = heldRecordsOf(records, *m_model, removed); !r.isOk()) return r;
         std::lock_guard lock(m_model->structure);
         for (const RecordRef& t : removed) {
-            std::erase(m_dependencies, WeakRecord(*t));
-            std::erase(t->m_dependents, WeakRecord(*this));
+            if (Extras* mine = extrasIfAny()) std::erase(mine->dependencies, WeakRecord(*t));
+            if (Extras* theirs = t->extrasIfAny())
+                std::erase(theirs->dependents, WeakRecord(*this));
         }
         return ZORResult_19_0();
     });
@@ -508,7 +529,7 @@ ZORResult_19_0 Record::removeDependencyLink(const CAE::PersistentObjectSequence&
 std::vector<ZORUUID> Record::dependencyLinks() {
     std::lock_guard lock(m_model->structure);
     std::vector<ZORUUID> guids;
-    for (const WeakRecord& w : m_dependencies)
+    for (const WeakRecord& w : extrasOrNone().dependencies)
         if (!w.expired()) guids.push_back(w.guid());
     return guids;
 }
@@ -519,10 +540,11 @@ ZORResult_19_0 Record::addAppendage(
         if (m_deleted) return deletedRefusal(true);
         if (&attached == this)
             return failure(CAE::kInvalidArgument, "a record is no appendage of itself");
-        if (!attached.m_owner.isEmpty() && !attached.m_owner.expired())
+        const WeakRecord& owner = attached.extrasOrNone().owner;
+        if (!owner.isEmpty() && !owner.expired())
             return refused("the record is attached to another record already");
-        attached.m_owner = WeakRecord(*this);
-        m_appendages.push_back({WeakRecord(attached), attached.m_typeId});
+        attached.extras().owner = WeakRecord(*this);
+        extras().appendages.push_back({WeakRecord(attached), attached.typeId()});
         return ZORResult_19_0();
     });
 }
@@ -530,7 +552,8 @@ ZORResult_19_0 Record::addAppendage(
 ZORResult_19_0 Record::hasAppendageOfType(ZORUInt32 typeId, bool& found) {
     return run("hasAppendageOfType", [&] {
         std::lock_guard lock(m_model->structure);
-        found = std::any_of(m_appendages.begin(), m_appendages.end(),
+        const std::vector<Link>& appendages = extrasOrNone().appendages;
+        found = std::any_of(appendages.begin(), appendages.end(),
                             [&](const Link& l) { return l.key == typeId && !l.other.expired(); });
         return ZORResult_19_0();
     });
@@ -539,7 +562,7 @@ ZORResult_19_0 Record::hasAppendageOfType(ZORUInt32 typeId, bool& found) {
 ZORResult_19_0 Record::getAppendageOfType(ZORUInt32 typeId, PersistentRef& appendage) {
     return run("getAppendageOfType", [&] {
         std::lock_guard lock(m_model->structure);
-        for (const Link& l : m_appendages)
+        for (const Link& l : extrasOrNone().appendages)
             if (l.key == typeId)
                 if (PersistentRef a = l.other.lockReference()) {
                     appendage = std::move(a);
@@ -587,7 +610,7 @@ ZORResult_19_0 Record::findObjects(
         {
             std::lock_guard lock(m_model->structure);
             forEachNamed(query.name, [&](Record& r) {
-                if (sameText(r.m_className, query.typeName))
+                if (sameText(r.m_type.className, query.typeName))
                     records.append(r.ref<CAE::IDynamicPersistentObjectInterface>());
                 return true;
             });
@@ -602,7 +625,7 @@ ZORResult_19_0 Record::findChild(ZORUInt32 kind, const ZORUString& name, Persist
         std::lock_guard lock(m_model->structure);
         Record* found = nullptr;
         forEachNamed(name, [&](Record& r) {
-            if (r.m_typeId == kind) found = &r;
+            if (r.typeId() == kind) found = &r;
             return !found;
         });
         if (found) {
@@ -621,14 +644,14 @@ ZORResult_19_0 Record::createBlob(const CAE::BlobRecord& record,
             m_model, {RecordKind::Blob, record.name, u"Simulation.Blob", u"Simulation::Blob"});
         {
             std::lock_guard data(b->m_data);
-            b->m_blobRecord = record;
+            b->extras().blobRecord = record;
         }
         {
             std::lock_guard lock(m_model->structure);
             if (m_deleted) return refused("a deleted container takes no new blobs");
             b->m_parent = WeakRecord(*this);
             b->m_place = Place::Blob;
-            m_blobs.push_back(b);
+            extras().blobs.push_back(b);
         }
         blob = b->ref<CAE::IBlobInterface>();
         return ZORResult_19_0();
@@ -637,7 +660,7 @@ ZORResult_19_0 Record::createBlob(const CAE::BlobRecord& record,
 
 ZORResult_19_0 Record::getBlobs(ZORSequence<ZORSmartPointer<CAE::IBlobInterface>>& blobs) {
     return gather("getBlobs", blobs, [&](auto& list) {
-        for (const RecordRef& b : m_blobs) list.append(b->ref<CAE::IBlobInterface>());
+        for (const RecordRef& b : extrasOrNone().blobs) list.append(b->ref<CAE::IBlobInterface>());
     });
 }
 
@@ -647,11 +670,12 @@ ZORResult_19_0 Record::deleteBlob(const ZORSmartPointer<CAE::IBlobInterface>& bl
         if (ZORResult_19_0 r = modelRecord(blob.getService(), b); !r.isOk()) return r;
         RecordRef removed;  // let go after the lock
         std::lock_guard lock(m_model->structure);
-        auto it = std::find_if(m_blobs.begin(), m_blobs.end(),
+        std::vector<RecordRef>& blobs = extras().blobs;
+        auto it = std::find_if(blobs.begin(), blobs.end(),
                                [&](const RecordRef& r) { return r.get() == b; });
-        if (it == m_blobs.end()) return failure(CAE::kNotFound, "not a blob of this container");
+        if (it == blobs.end()) return failure(CAE::kNotFound, "not a blob of this container");
         removed = std::move(*it);
-        m_blobs.erase(it);
+        blobs.erase(it);
         b->m_parent = WeakRecord();
         b->markDeleted();
         return ZORResult_19_0();
@@ -662,8 +686,9 @@ ZORResult_19_0 Record::findGenericContainer(
     const ZORUString& name, ZORSmartPointer<CAE::IGenericContainerInterface>& container) {
     return run("findGenericContainer", [&] {
         std::lock_guard lock(m_model->structure);
-        auto it = m_genericContainers.find(name);
-        if (it == m_genericContainers.end())
+        const auto& containers = extrasOrNone().genericContainers;
+        auto it = containers.find(name);
+        if (it == containers.end())
             return failure(CAE::kNotFound, "no generic container " + toUtf8(name));
         container = it->second->ref<CAE::IGenericContainerInterface>();
         return ZORResult_19_0();
@@ -679,11 +704,12 @@ ZORResult_19_0 Record::createGenericContainer(
         {
             std::lock_guard lock(m_model->structure);
             if (m_deleted) return refused("a deleted container takes no new generic containers");
-            if (m_genericContainers.count(name))
+            auto& containers = extras().genericContainers;
+            if (containers.count(name))
                 return refused("a generic container of that name exists already");
             g->m_parent = WeakRecord(*this);
             g->m_place = Place::GenericContainer;
-            m_genericContainers.emplace(name, g);
+            containers.emplace(name, g);
         }
         container = g->ref<CAE::IGenericContainerInterface>();
         return ZORResult_19_0();
@@ -692,10 +718,11 @@ ZORResult_19_0 Record::createGenericContainer(
 
 ZORResult_19_0 Record::create(const PersistentRef& owner, bool flag) {
     return withOther("create", owner.getService(), [&](Record& ownerRecord) {
-        if (m_genericCreated) return refused("the generic container is complete already");
-        m_genericCreated = true;
-        m_genericOwner = WeakRecord(ownerRecord);
-        m_genericFlag = flag;
+        Extras& x = extras();
+        if (x.genericCreated) return refused("the generic container is complete already");
+        x.genericCreated = true;
+        x.genericOwner = WeakRecord(ownerRecord);
+        x.genericFlag = flag;
         return ZORResult_19_0();
     });
 }
