@@ -11,6 +11,10 @@ void AttributeContext::throwWithoutView(const char* operation) {
                    u"object.");
 }
 
+void AttributeContext::throwBogusValue(const char* operation, const ZORUString& key) {
+    throwBogusText(u"KAMDynamicObject::" + ZORUString::fromUTF8(operation), u"value", &key);
+}
+
 void AttributeContext::writeTrace(TraceVerb verb, const ZORUString& key, ValueShape shape) const {
     static constexpr const char* kVerbs[] = {"KAM: Getting ", "KAM: Setting ",
                                              "KAM: Adding value to "};

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 
 #include "binding/Marshalling.h"
 #include "core/Errors.h"
@@ -59,6 +60,9 @@ class AttributeContext {
         if (m_traceLevel != 0) [[unlikely]]
             writeTrace(verb, key, shape);
     }
+
+    // A text value that is bogus, for the operation named, under key.
+    [[noreturn]] static void throwBogusValue(const char* operation, const ZORUString& key);
 
     // The object of the object model over a record; empty for an empty record or when the
     // owner knows no way to find one.
@@ -147,6 +151,9 @@ template <class T>
 void setAttribute(const AttributeContext& c, const ZORUString& key, const T& value,
                   const char* operation = AttributeKind<T>::setter) {
     auto& view = c.view(operation);
+    if constexpr (std::is_same_v<T, ZORUString>)
+        if (value.isBogus()) [[unlikely]]
+            AttributeContext::throwBogusValue(operation, key);
     c.trace(TraceVerb::Setting, key, AttributeKind<T>::shape);
     writeAttribute(view, key, value);
 }

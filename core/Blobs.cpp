@@ -35,6 +35,16 @@ const ZORUString kSharePrefix(u"\\\\");
 // The longest joined path that the file system takes without the extended-length form.
 constexpr int32_t kLongestPlainPath = 259;
 
+// The attribute, blob and file names a call is given: a bogus one would read as empty (and an
+// empty file name clears), so it is refused before anything is asked or changed.
+void refuseBogusBlobTexts(const char16_t* operation, const ZORUString& attribute,
+                          const std::vector<const ZORUString*>& blobNames,
+                          const std::vector<const ZORUString*>& fileNames) {
+    refuseBogus(attribute, operation, u"attribute name");
+    for (const ZORUString* blob : blobNames) refuseBogus(*blob, operation, u"blob name");
+    for (const ZORUString* file : fileNames) refuseBogus(*file, operation, u"file name");
+}
+
 // "<object>_<attribute>_Blob", and for a place in a list "<object>_<attribute>_Blob_<n>".
 ZORUString blobName(const ZORUString& object, const ZORUString& attribute,
                     std::optional<ZORUInt64> position = {}) {
@@ -199,6 +209,8 @@ ZORUString KAMDynamicObject::nameForBlobs() {
 void KAMDynamicObject::setExternalBlobAttribute(const ZORUString& name, const ZORUString& blobName,
                                                 const ZORUString& fileName) {
     auto& view = attributes().view("setExternalBlobAttribute");
+    refuseBogusBlobTexts(u"KAMDynamicObject::setExternalBlobAttribute", name, {&blobName},
+                         {&fileName});
     const Container host = getHostContainer();
     if (!fileName.isEmpty()) {
         const PersistentRecord blob(createExternalBlob(blobName, fileName, host));
@@ -214,6 +226,13 @@ void KAMDynamicObject::setExternalBlobArrayAttribute(const ZORUString& name,
                                                      const ZORSequence<ZORUString>& blobNames,
                                                      const ZORSequence<ZORUString>& fileNames) {
     auto& view = attributes().view("setExternalBlobArrayAttribute");
+    {
+        std::vector<const ZORUString*> blobs, files;
+        for (const ZORUString& blob : blobNames) blobs.push_back(&blob);
+        for (const ZORUString& file : fileNames) files.push_back(&file);
+        refuseBogusBlobTexts(u"KAMDynamicObject::setExternalBlobArrayAttribute", name, blobs,
+                             files);
+    }
     const Container host = getHostContainer();
 
     // Everything that can refuse the call is asked first: a name for every position (a
@@ -265,6 +284,8 @@ void KAMDynamicObject::addToExternalBlobArrayAttribute(const ZORUString& name,
                                                        const ZORUString& blobName,
                                                        const ZORUString& fileName) {
     auto& view = attributes().view("addToExternalBlobArrayAttribute");
+    refuseBogusBlobTexts(u"KAMDynamicObject::addToExternalBlobArrayAttribute", name, {&blobName},
+                         {&fileName});
     const Container host = getHostContainer();
     BlobFiles files(host, coreView<IKAMCoreAccessorInterface>(
                               "KAMDynamicObject::addToExternalBlobArrayAttribute"));

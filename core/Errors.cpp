@@ -28,4 +28,10 @@ void throwUserError(ZORUString p1, ZORUString p2, ZORUString p3, ZORUString p4, 
     e.throwit("ZORException");
 }
 
+void throwBogusText(const ZORUString& operation, const char16_t* what, const ZORUString* key) {
+    ZORUString text = operation + u"(): Invalid Input! The " + what;
+    if (key) text += u" of " + *key;
+    throwUserError(text + u" is not a valid text");
+}
+
 }  // namespace ZOR::KAM

@@ -16,6 +16,17 @@ ZORUString joinMessage(ZORUString p1, ZORUString p2, ZORUString p3, ZORUString p
 [[noreturn]] void throwUserError(ZORUString p1, ZORUString p2 = {}, ZORUString p3 = {},
                                  ZORUString p4 = {}, ZORUString p5 = {});
 
+// A text that enters through a published operation and is bogus (ICU's mark of a text that
+// could not be made) is refused before anything is stored: "<operation>(): Invalid Input!
+// The <what> is not a valid text", with " of <key>" after what when a key is given.
+[[noreturn]] void throwBogusText(const ZORUString& operation, const char16_t* what,
+                                 const ZORUString* key = nullptr);
+inline void refuseBogus(const ZORUString& text, const char16_t* operation, const char16_t* what,
+                        const ZORUString* key = nullptr) {
+    if (text.isBogus()) [[unlikely]]
+        throwBogusText(ZORUString(operation), what, key);
+}
+
 // Raises the result's text when its code is not 0.
 inline void checkResult(const ZORResult_19_0& result) {
     if (result.getCode() != 0) throwOnError(result);

@@ -192,6 +192,7 @@ const ZORUString& KAMDynamicObject::storedName(const ZORUString& name) {
 
 void KAMDynamicObject::setAttribute(const ZORUString& name, const ZORAny_19_0& value) {
     auto& view = attributes().view("setAttribute");
+    refuseBogus(name, u"KAMDynamicObject::setAttribute", u"attribute name");
     ZORAny_19_0 written;
     if (!value.isEmpty() && !underUnitTypes(value, written, u"input to setAttribute"))
         written = withRecordReference(value);
@@ -200,6 +201,7 @@ void KAMDynamicObject::setAttribute(const ZORUString& name, const ZORAny_19_0& v
 
 ZORAny_19_0 KAMDynamicObject::getAttribute(const ZORUString& name) {
     auto& view = attributes().view("getAttribute");
+    refuseBogus(name, u"KAMDynamicObject::getAttribute", u"attribute name");
     ZORAny_19_0 value;
     checkResult(view.getAttributeValue(storedName(name), value));
     ZORAny_19_0 unitValues;
@@ -208,6 +210,7 @@ ZORAny_19_0 KAMDynamicObject::getAttribute(const ZORUString& name) {
 
 void KAMDynamicObject::setVariableArrayAttribute(const ZORUString& name, const ZORAny_19_0& value) {
     auto& view = attributes().view("setVariableArrayAttribute");
+    refuseBogus(name, u"KAMDynamicObject::setVariableArrayAttribute", u"attribute name");
     const ZORDynAny_19_0 shape(value);
     if (shape.kind() != tk_sequence)
         throwUserError(u"ZORAny input to setVariableArrayAttribute does not contain a sequence");
@@ -233,6 +236,7 @@ void KAMDynamicObject::setVariableArrayAttribute(const ZORUString& name, const Z
 
 ZORAny_19_0 KAMDynamicObject::getVariableArrayAttribute(const ZORUString& name) {
     auto& view = attributes().view("getVariableArrayAttribute");
+    refuseBogus(name, u"KAMDynamicObject::getVariableArrayAttribute", u"attribute name");
     ZORAny_19_0 value;
     checkResult(view.getAttributeValue(name, value));
     ZORTypeCode_19_0 elementType;

@@ -72,6 +72,7 @@ ZORUString KAMDynamicObject::getUniqueName() {
 }
 
 void KAMDynamicObject::setName(const ZORUString& name) {
+    refuseBogus(name, u"KAMDynamicObject::setName", u"name");
     if (m_dynamicRecord) checkResult(m_dynamicRecord->setName(name, 0));
 }
 

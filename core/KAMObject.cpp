@@ -314,6 +314,7 @@ ZORAny_19_0 KAMObject::tagForClients(const ZORAny_19_0& stored) const {
 }
 
 ZORAny_19_0 KAMObject::getTag(const ZORUString& tag) {
+    refuseBogus(tag, u"KAMObject::getTag", u"tag");
     ZORAny_19_0 value;
     checkResult(requireRecord("KAMObject::getTag")->getTag(tag, value));
     return tagForClients(value);
@@ -341,11 +342,13 @@ ZORAny_19_0 KAMObject::withRecordReference(const ZORAny_19_0& value) {
 }
 
 void KAMObject::setTag(const ZORUString& tag, const ZORAny_19_0& value) {
+    refuseBogus(tag, u"KAMObject::setTag", u"tag");
     const PersistentRecord& record = requireRecord("KAMObject::setTag");
     checkResult(record->setTag(tag, withRecordReference(value), false));
 }
 
 void KAMObject::removeTag(const ZORUString& tag) {
+    refuseBogus(tag, u"KAMObject::removeTag", u"tag");
     checkResult(requireRecord("KAMObject::removeTag")->removeTag(tag));
 }
 

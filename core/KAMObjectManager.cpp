@@ -82,6 +82,7 @@ std::vector<ZORUUID> KAMObjectManager::cleanedList(const ZORSequence<ZORUUID>& u
 void KAMObjectManager::registerFactory(
     const ZORSmartPointer<IKAMExtensionFactoryInterface>& factory, const ZORUString& name,
     const ZORSequence<ZORUUID>& uuids) {
+    refuseBogus(name, u"KAMObjectManager::registerFactory", u"name");
     const auto list = std::make_shared<const std::vector<ZORUUID>>(cleanedList(uuids));
     bool collides = std::adjacent_find(list->begin(), list->end()) != list->end();
     Registry entries;
@@ -271,6 +272,8 @@ void KAMObjectManager::postCreateDPO(
 DynamicRecord KAMObjectManager::createDPO(const ZORUString& name, const ZORIService& parent,
                                           ZORUInt32 namingKey, bool useOptions,
                                           const ZORUString& options, const ZORUString& type) {
+    // A bogus name would read as empty and be replaced by a generated one.
+    if (name.isBogus()) raise("createDPO", u"Object name is not a valid text");
     const Container container = toContainer("createDPO", parent);
     const ZORUString objectName = nameForNew(name, namingKey, container);
     const ZORUString className = typeOrOwn(type);
@@ -291,6 +294,7 @@ DynamicRecord KAMObjectManager::createDPO(const ZORUString& name, const ZORIServ
 
 DynamicRecord KAMObjectManager::openDPO(const ZORUString& name, const ZORIService& container,
                                         const ZORUString& type) {
+    if (name.isBogus()) raise("openDPO", u"Object name is not a valid text");
     const Container where = toContainer("openDPO", container);
     DPOQueryRecord query;
     query.name = name;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "binding/ExceptionRegistration.h"
+#include "core/Errors.h"
 
 namespace ZOR::KAM {
 
@@ -24,6 +25,7 @@ ZORUInt64 elementsOf(const ZORDynamicArray<ZORInt32>& array) {
 
 void packStringList(const ZORSequence<ZORUString>& items, ZORUString& text,
                     ZORDynamicArray<ZORInt32>& offsets, ZORDynamicArray<ZORInt32>& lengths) {
+    for (const ZORUString& item : items) refusePackedItem(item);
     const ZORUInt64 n = items.length();
     std::unique_ptr<ZORInt32[]> starts(new ZORInt32[n]);
     std::unique_ptr<ZORInt32[]> sizes(new ZORInt32[n]);
@@ -36,6 +38,10 @@ void packStringList(const ZORSequence<ZORUString>& items, ZORUString& text,
     }
     offsets = adopt(std::move(starts), n);
     lengths = adopt(std::move(sizes), n);
+}
+
+void refusePackedItem(const ZORUString& item) {
+    refuseBogus(item, u"KAMDynamicObject::packStringList", u"item of the list");
 }
 
 ZORSequence<ZORUString> unpackStringList(const ZORUString& text,

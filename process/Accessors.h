@@ -159,6 +159,7 @@ struct KindOperations<Kind::PackedStringList> {
     // are taken as stored; what was inconsistent before stays so. Nothing is undone when a
     // later step fails.
     static void append(KAMDynamicObject& o, const Key& keys, const ZORUString& item) {
+        refusePackedItem(item);
         const ZORUString text = o.getStringAttribute(keys.text);
         o.setStringAttribute(keys.text, ZORUString(text).append(item));
         o.addToInt32VariableArrayAttribute(keys.offsets, text.length());
