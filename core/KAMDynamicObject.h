@@ -196,13 +196,6 @@ class KAMDynamicObject : public KAMObject {
         return true;
     }
 
-    // Operations still to be built: each raises until it is (see KAMObjectPending.def).
-#define KAM_PENDING_OBJECT(R, name, params)
-#define KAM_PENDING_DYNAMIC(R, name, params) R name params;
-#include "core/KAMObjectPending.def"
-#undef KAM_PENDING_OBJECT
-#undef KAM_PENDING_DYNAMIC
-
   private:
     // The name under which the record keeps the attribute `name`.
     const ZORUString& storedName(const ZORUString& name);

@@ -16,6 +16,7 @@
 #include <ZOR/KAM/IKAMObjectFactoryInterface.h>
 #include <ZOR/KAM/IKAMObjectInterface.h>
 #include <ZOR/KAM/IKAMObjectManagerInterface.h>
+#include <ZOR/KAM/IKAMPersistExtensionDataInterface.h>
 #include <ZOR/KAM/IRecordTargetInterface.h>
 #include <ZOR/KAM/KAMPlainInterfaces.h>
 #include <ZOR/KAM/ZORIQuorvelServiceAccess.h>
@@ -35,6 +36,7 @@
 namespace ZOR::KAM {
 
 using ChangeEntryList = ZORSequence<ZORSmartPointer<IKAMChangeEntryInterface>>;
+using ExtensionStore = ZORSmartPointer<IKAMPersistExtensionDataInterface>;
 
 // The interface query an object sends its tie once it has attached the tie to its record.
 // The tie's framework part answers it by giving back the one reference the object added.
@@ -247,12 +249,14 @@ class KAMObject {
     // another holder besides the caller still uses is refused.
     void deleteObject(const ZORSmartPointer<IKAMObjectInterface>& object, bool safeMode);
 
-    // Operations still to be built: each raises until it is (see KAMObjectPending.def).
-#define KAM_PENDING_OBJECT(R, name, params) R name params;
-#define KAM_PENDING_DYNAMIC(R, name, params)
-#include "core/KAMObjectPending.def"
-#undef KAM_PENDING_OBJECT
-#undef KAM_PENDING_DYNAMIC
+    // Extension data (ExtensionData.cpp): values saved under text keys in the object-model
+    // core's store that the record's tag "KAM_InteranlExtensionDataTag" names, made by the
+    // first save (in the record when it is a container, else in the model's generic
+    // container for stores). A save appends and never replaces, so a key saved twice reads
+    // its first value. A failed save leaves what it made before the failure.
+    void saveExtensionData(const std::string& key, const ZORAny_19_0& value);
+    ZORAny_19_0 getExtensionData(const std::string& key);
+    ZORTypeCode_19_0 getExtensionDataTypeCode(const std::string& key);
 
   protected:
     // The record, or a user error naming the operation when it has been released.
@@ -292,6 +296,9 @@ class KAMObject {
     bool m_inTrashBin = false;
 
   private:
+    // The store the record's tag names: false when the record has no such tag; true with
+    // the store, empty when the tag names none.
+    bool findExtensionStore(const char* operation, ExtensionStore& store) const;
     void construct(ZORInt32 mode, bool attachProxy);
     // The children walk, the notification walk and the link-key change behind the public
     // forms above.

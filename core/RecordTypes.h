@@ -12,4 +12,10 @@ using PersistentRecord = ZORSmartPointer<PersistenceFW::CAEData::IPersistentObje
 using DynamicRecord = ZORSmartPointer<PersistenceFW::CAEData::IDynamicPersistentObjectInterface>;
 using Container = ZORSmartPointer<PersistenceFW::CAEData::IContainerInterface>;
 
+// Whether the record holds records of its own; a failed inquiry counts as not.
+inline bool isContainerRecord(const PersistentRecord& record) {
+    bool container = false;
+    return record->isContainer(container).isOk() && container;
+}
+
 }  // namespace ZOR::KAM

@@ -235,16 +235,6 @@ TEST_F(ProcessTieTest, AnErrorOfTheObjectReachesTheCallerUnchanged) {
     } catch (const ZORUserException_19& e) {
         EXPECT_EQ(e.what(), direct);
     }
-
-    // What is not built yet says so, through the tie as on the object.
-    const struct {
-        std::function<void()> call;
-        const char* text;
-    } pending[] = {
-        {[&] { object->getExtensionData("key"); },
-         "KAMObject::getExtensionData is not available yet"},
-    };
-    for (const auto& p : pending) EXPECT_EQ(raisedText(p.call), p.text);
 }
 
 // The tie's own answers; whatever it does not answer itself goes to the kernel's lookup.

@@ -1,0 +1,465 @@
+// Extension data: where the store is made and found again, the layout it keeps (checked
+// against the test's own reading of the names and against libuuid), values back after the
+// objects are gone, every message, and what the store answers read as untrusted.
+#include <ZOR/KAM/IKAMPersistExtensionDataInterface.h>
+#include <ZOR/PersistenceFW/CAEData/IGenericContainerInterface.h>
+#include <uuid/uuid.h>
+
+#include <atomic>
+#include <climits>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ObjectCoreFixture.h"
+#include "binding/Marshalling.h"
+#include "support/CoreWeakService.h"
+#include "support/ForwardingRecord.h"
+#include "support/PfwArrays.h"
+
+using namespace ZOR;
+using namespace ZOR::Test;
+using KAM::IKAMPersistExtensionDataInterface;
+using Store = ZORSmartPointer<IKAMPersistExtensionDataInterface>;
+
+namespace {
+
+constexpr const char16_t* kType = u"Process::TestProcess";
+constexpr const char16_t* kTag = u"KAM_InteranlExtensionDataTag";
+constexpr const char16_t* kStoreClass = u"KAM_Internal::PersistExtensionData";
+constexpr const char16_t* kStoreName = u"KAM_InternalExtensionDataDPO";
+constexpr const char16_t* kGeneric = u"KAM_InternalExtensionDataGenericContainer";
+constexpr const char16_t* kBlobName = u"KAM_InternalExtensionDataBlob";
+
+// The name-based UUID (version 3, DNS namespace) of a text, as libuuid makes it.
+ZORUUID nameUuid(const std::string& name) {
+    uuid_t dns, out;
+    uuid_parse("6ba7b810-9dad-11d1-80b4-00c04fd430c8", dns);
+    uuid_generate_md5(out, dns, name.data(), name.size());
+    ZORUUID id;
+    for (int i = 0; i < 8; ++i) id.hi = id.hi << 8 | out[i];
+    for (int i = 8; i < 16; ++i) id.lo = id.lo << 8 | out[i];
+    return id;
+}
+
+template <class T>
+ZORAny_19_0 valueOf(const T& v) {
+    ZORAny_19_0 any;
+    any <<= v;
+    return any;
+}
+
+ZORInt32 int32Of(const ZORAny_19_0& any) {
+    ZORInt32 v = 0;
+    EXPECT_TRUE(any >>= v) << any.getTypeDesc();
+    return v;
+}
+
+std::vector<ZORUInt64> halves(std::initializer_list<ZORUUID> ids) {
+    std::vector<ZORUInt64> out;
+    for (const ZORUUID& id : ids) out.insert(out.end(), {id.hi, id.lo});
+    return out;
+}
+
+// A blob that answers every read with the bytes it is given, success always.
+class FakeBlob final : public CAE::IBlobInterface, private ReleasedObject {
+  public:
+    static ZORSmartPointer<CAE::IBlobInterface> make(std::vector<ZORUInt8> answer) {
+        return ZORSmartPointer<CAE::IBlobInterface>(ZORIService(new FakeBlob(std::move(answer))));
+    }
+    void addReference() override { m_count.fetch_add(1); }
+    void releaseReference(void** released) override {
+        *released = m_count.fetch_sub(1) == 1 ? static_cast<ReleasedObject*>(this) : nullptr;
+    }
+    ZORInt32 getInterface(const ZORUUID& iid, void** out) override {
+        if (iid != InterfaceIdentity<CAE::IBlobInterface>::uuid) return 1;
+        *out = static_cast<CAE::IBlobInterface*>(this);
+        return 0;
+    }
+    std::string getServiceName() override { return "ZOR.Test:FakeBlob"; }
+    ZORInt64 getInstanceID() override { return reinterpret_cast<ZORInt64>(this); }
+    ZORResult_19_0 getBlobRecord(CAE::BlobRecord&) override { return {}; }
+    ZORResult_19_0 setData(const ZORSequence<ZORUInt8>&) override { return {}; }
+    ZORResult_19_0 appendData(const ZORSequence<ZORUInt8>&, ZORUInt64&) override { return {}; }
+    ZORResult_19_0 readData(ZORUInt64, ZORUInt64, ZORSequence<ZORUInt8>& bytes) override {
+        ZORSequence<ZORUInt8> answer;
+        answer.writableElements() = m_answer;
+        bytes = answer;
+        return {};
+    }
+
+  private:
+    explicit FakeBlob(std::vector<ZORUInt8> answer) : m_answer(std::move(answer)) {}
+    void destroy() override { delete this; }
+    std::atomic<int> m_count{0};
+    std::vector<ZORUInt8> m_answer;
+};
+
+// A store that answers the arrays and the blob a test gives it, attached to a record of its
+// own so that the core finds it from the record.
+class FakeStore final : public IKAMPersistExtensionDataInterface,
+                        public ZORIWeakReferenceSupportInterface,
+                        private ReleasedObject {
+  public:
+    std::vector<ZORUInt64> keys, typeCodes, lengths, offsets;
+    ZORSmartPointer<CAE::IBlobInterface> blob;
+
+    static Store make(const DynamicRef& record) {
+        auto* store = new FakeStore(record);
+        const ZORIService made(static_cast<IKAMPersistExtensionDataInterface*>(store));
+        EXPECT_TRUE(ok(record->setKAMProxy(made)));
+        return Store(made);
+    }
+
+    void addReference() override { m_count.addReference(); }
+    void releaseReference(void** released) override {
+        *released = m_count.releaseReference() ? static_cast<ReleasedObject*>(this) : nullptr;
+    }
+    ZORInt32 getInterface(const ZORUUID& iid, void** out) override {
+        if (iid == InterfaceIdentity<IKAMPersistExtensionDataInterface>::uuid)
+            *out = static_cast<IKAMPersistExtensionDataInterface*>(this);
+        else if (iid == InterfaceIdentity<ZORIWeakReferenceSupportInterface>::uuid)
+            *out = static_cast<ZORIWeakReferenceSupportInterface*>(this);
+        else
+            return 1;
+        return 0;
+    }
+    std::string getServiceName() override { return "ZOR.Test:FakeStore"; }
+    ZORInt64 getInstanceID() override { return reinterpret_cast<ZORInt64>(this); }
+    ZORWeakControlBlock* getWeakControlBlock() override { return m_count.shareControlBlock(); }
+
+    ZORDynamicArray<ZORUInt64> getKeys() override { return arrayOf(keys); }
+    void addToKeys(ZORUInt64 v) override { keys.push_back(v); }
+    ZORDynamicArray<ZORUInt64> getTypeCodes() override { return arrayOf(typeCodes); }
+    void addToTypeCodes(ZORUInt64 v) override { typeCodes.push_back(v); }
+    ZORDynamicArray<ZORUInt64> getLengths() override { return arrayOf(lengths); }
+    void addToLengths(ZORUInt64 v) override { lengths.push_back(v); }
+    ZORDynamicArray<ZORUInt64> getOffsets() override { return arrayOf(offsets); }
+    void addToOffsets(ZORUInt64 v) override { offsets.push_back(v); }
+    ZORSmartPointer<CAE::IBlobInterface> getBlob() override { return blob; }
+    void setBlob(const ZORSmartPointer<CAE::IBlobInterface>& b) override { blob = b; }
+    PersistentRef getPFWObject() override { return PersistentRef(m_record); }
+
+  private:
+    explicit FakeStore(const DynamicRef& record) : m_record(record) {}
+    void destroy() override { delete this; }
+    ZORWeakReferenceTarget m_count{static_cast<IKAMPersistExtensionDataInterface*>(this)};
+    DynamicRef m_record;
+};
+
+class ExtensionDataTest : public ObjectCoreTest {
+  protected:
+    void SetUp() override { start(); }
+
+    ObjectRef over(const DynamicRef& record) {
+        return ObjectRef(TestObjectTie::make(manager, record, 1));
+    }
+    // The store the object's tag names, through the core.
+    Store storeOf(const ObjectRef& object) {
+        ZORAny_19_0 tag;
+        EXPECT_TRUE(ok(object->getPFWObject()->getTag(kTag, tag)));
+        PersistentRef record;
+        tag >>= record;
+        return KAM::narrowQuietly<IKAMPersistExtensionDataInterface>(
+            ZORSmartPointer<KAM::IKAMObjectFactoryInterface>(coreService)->getKAMObject(record));
+    }
+    struct Arrays {
+        std::vector<ZORUInt64> keys, typeCodes, lengths, offsets;
+        friend bool operator==(const Arrays&, const Arrays&) = default;
+    };
+    static Arrays arraysOf(const Store& store) {
+        return {elementsOf(store->getKeys()), elementsOf(store->getTypeCodes()),
+                elementsOf(store->getLengths()), elementsOf(store->getOffsets())};
+    }
+    static std::vector<DynamicRef> storesIn(const ContainerRef& container) {
+        ZORSequence<DynamicRef> found;
+        EXPECT_TRUE(ok(container->findObjects({kStoreName, kStoreClass, {}, {}}, found)));
+        return elements(found);
+    }
+    // An object whose tag names a record with a fake store attached.
+    ObjectRef objectWithFakeStore(FakeStore*& fake) {
+        const ObjectRef object = create(u"Faked");
+        const DynamicRef storeRecord = pfw.record(u"S", u"Test::Store");
+        fakeStore = FakeStore::make(storeRecord);
+        fake = static_cast<FakeStore*>(fakeStore.get());
+        EXPECT_TRUE(ok(object->getPFWObject()->setTag(kTag, referenceValue(storeRecord), false)));
+        fakeStoreRecord = storeRecord;
+        return object;
+    }
+    Store fakeStore;
+    DynamicRef fakeStoreRecord;
+};
+
+// A container keeps its own store; the value's bytes start the blob.
+TEST_F(ExtensionDataTest, AContainerRecordHoldsItsOwnStore) {
+    const DynamicRef record = pfw.record(u"C", kType, true);
+    const ObjectRef object = over(record);
+    impl(object).saveExtensionData("A", valueOf(ZORInt32{1}));
+
+    const ContainerRef own(record);
+    ASSERT_EQ(storesIn(own).size(), 1u);
+    ZORSequence<ZORSmartPointer<CAE::IBlobInterface>> blobs;
+    ASSERT_TRUE(ok(own->getBlobs(blobs)));
+    ASSERT_EQ(blobs.length(), 1u);
+    CAE::BlobRecord blob;
+    ASSERT_TRUE(ok(blobs.at(0)->getBlobRecord(blob)));
+    ZORSequence<ZORUInt8> bytes;
+    valueOf(ZORInt32{1}).exportToSequence(bytes);
+    EXPECT_EQ(utf8(blob.name), "KAM_InternalExtensionDataBlob");
+    EXPECT_TRUE(blob.description.isEmpty() && blob.location.isEmpty() && blob.fileName.isEmpty());
+    EXPECT_EQ(blob.flag, 0);
+    EXPECT_EQ(blob.version, "1.0.0.0");
+    EXPECT_EQ(blob.length, bytes.length());
+    EXPECT_EQ(arraysOf(storeOf(object)).offsets, std::vector<ZORUInt64>{0});
+
+    ZORSmartPointer<CAE::IGenericContainerInterface> generic;
+    EXPECT_FALSE(pfw.root->findGenericContainer(kGeneric, generic).isOk());
+    EXPECT_EQ(int32Of(impl(object).getExtensionData("A")), 1);
+}
+
+// Records that are no containers keep their stores in the model's generic container, made
+// once by the first save in the model and completed for the model.
+TEST_F(ExtensionDataTest, OtherRecordsShareTheModelsGenericContainer) {
+    const ObjectRef first = create(u"First");
+    const ObjectRef second = create(u"Second");
+    impl(first).saveExtensionData("A", valueOf(ZORInt32{1}));
+    ZORSmartPointer<CAE::IGenericContainerInterface> generic;
+    ASSERT_TRUE(ok(pfw.root->findGenericContainer(kGeneric, generic)));
+    EXPECT_FALSE(generic->create(PersistentRef(pfw.model), true).isOk())
+        << "the new generic container was not completed";
+    EXPECT_EQ(storesIn(ContainerRef(generic)).size(), 1u);
+
+    calls.clearCalls();
+    impl(second).saveExtensionData("A", valueOf(ZORInt32{2}));
+    const auto operations = calls.operations();
+    EXPECT_EQ(std::count(operations.begin(), operations.end(), "createGenericContainer"), 0);
+    EXPECT_EQ(storesIn(ContainerRef(generic)).size(), 2u);
+    EXPECT_EQ(int32Of(impl(first).getExtensionData("A")), 1);
+    EXPECT_EQ(int32Of(impl(second).getExtensionData("A")), 2);
+}
+
+// A, B, A: three entries in step; the first entry of a key is the one read. Keys and type
+// codes are the name-based UUIDs of the key text and of the type's name.
+TEST_F(ExtensionDataTest, EveryEntryIsKeptAndTheFirstOfAKeyIsRead) {
+    const ObjectRef object = create(u"P");
+    KAM::KAMDynamicObject& o = impl(object);
+    o.saveExtensionData("A", valueOf(ZORInt32{1}));
+    o.saveExtensionData("B", valueOf(ZORInt32{2}));
+    o.saveExtensionData("A", valueOf(ZORInt32{3}));
+
+    ZORSequence<ZORUInt8> bytes;
+    valueOf(ZORInt32{1}).exportToSequence(bytes);
+    const ZORUInt64 n = bytes.length();
+    const ZORUUID a = nameUuid("A"), b = nameUuid("B"), int32 = nameUuid("ZOR.ZORInt32");
+    EXPECT_EQ(arraysOf(storeOf(object)),
+              (Arrays{halves({a, b, a}), halves({int32, int32, int32}), {n, n, n}, {0, n, 2 * n}}));
+    EXPECT_EQ(int32Of(o.getExtensionData("A")), 1);
+    EXPECT_EQ(int32Of(o.getExtensionData("B")), 2);
+
+    o.saveExtensionData("Long", valueOf(ZORInt64{-7}));
+    EXPECT_TRUE(o.getExtensionDataTypeCode("Long").equal(getTC_ZOR_ZORInt64_19_0()));
+    EXPECT_TRUE(o.getExtensionDataTypeCode("A").equal(getTC_ZOR_ZORInt32_19_0()));
+}
+
+// With every object and store gone and the cache cleared, a new object over the same record
+// reads what was saved: the core makes a fresh store over the store's record.
+TEST_F(ExtensionDataTest, ValuesComeBackThroughANewObjectOverTheSameRecord) {
+    start(with([](Host::CoreSettings& s) { s.proxyCache = false; }));
+    const DynamicRef record = pfw.record(u"Kept", kType);
+    PersistentRef storeRecord;
+    {
+        const ObjectRef object = over(record);
+        impl(object).saveExtensionData("n", valueOf(ZORInt64{LLONG_MIN}));
+        impl(object).saveExtensionData("s", valueOf(ZORUString(u"text")));
+        storeRecord = storeOf(object)->getPFWObject();
+    }
+    ZORIService alive;
+    ASSERT_TRUE(ok(DynamicRef(storeRecord)->getKAMProxy(alive)));
+    ASSERT_TRUE(alive.isEmpty()) << "the store outlived the objects";
+    ASSERT_TRUE(ok(record->getKAMProxy(alive)));
+    ASSERT_TRUE(alive.isEmpty()) << "the object outlived its tie";
+
+    const ObjectRef again = over(record);
+    ZORInt64 n = 0;
+    EXPECT_TRUE(impl(again).getExtensionData("n") >>= n);
+    EXPECT_EQ(n, LLONG_MIN);
+    ZORUString s;
+    EXPECT_TRUE(impl(again).getExtensionData("s") >>= s);
+    EXPECT_EQ(utf8(s), "text");
+    impl(again).saveExtensionData("t", valueOf(ZORInt32{4}));
+    EXPECT_EQ(int32Of(impl(again).getExtensionData("t")), 4);
+}
+
+// Every message, each read under its own prefix where it has one.
+TEST_F(ExtensionDataTest, MessagesOfTheReadsAndTheSave) {
+    const ObjectRef saved = create(u"Saved");
+    impl(saved).saveExtensionData("A", valueOf(ZORInt32{1}));
+    const ObjectRef never = create(u"Never");
+    const ObjectRef tagged = create(u"Tagged");
+    ASSERT_TRUE(ok(tagged->getPFWObject()->setTag(kTag, valueOf(ZORInt32{5}), false)));
+    FakeStore* fake = nullptr;
+    const ObjectRef faked = objectWithFakeStore(fake);
+    fake->keys = halves({nameUuid("K")});
+
+    const std::string castFailure =
+        "Cast from interface ZOR.ZORIService to ZOR.KAM.IKAMPersistExtensionData failed. Object "
+        "does not implement the desired interface.";
+    const struct {
+        std::function<void()> call;
+        std::string text;
+    } cases[] = {
+        {[&] { impl(never).getExtensionData("K"); },
+         "Cannot get extension data. No data was saved."},
+        {[&] { impl(never).getExtensionDataTypeCode("K"); },
+         "Cannot get extension data. No data was saved."},
+        {[&] { impl(saved).getExtensionData("K"); },
+         "Retrieval of extension data for \" K \" failed. The given key was not found."},
+        {[&] { impl(saved).getExtensionDataTypeCode("K"); },
+         "Retrieval of extension data for \" K \" failed. The given key was not found."},
+        {[&] { impl(tagged).getExtensionData("K"); },
+         "Retrieval of extension data for \" K \" failed. Interface saved in DPO failed to cast to "
+         "IKAMPersistExtensionObject."},
+        {[&] { impl(tagged).getExtensionDataTypeCode("K"); },
+         "Retrieval of Type Code data for \" K \" failed. Interface saved in DPO failed to cast "
+         "to IKAMPersistExtensionObject."},
+        {[&] { impl(tagged).saveExtensionData("K", valueOf(ZORInt32{1})); }, castFailure},
+        {[&] { impl(faked).getExtensionData("K"); },
+         "Retrieval of extension data for \" K \" failed. Could not retreive data from blob."},
+        {[&] { impl(faked).getExtensionDataTypeCode("K"); },
+         "Retrieval of Type Code data for \" K \" failed. Could not retreive data from blob."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(raisedText(c.call), c.text);
+    try {
+        impl(tagged).saveExtensionData("K", valueOf(ZORInt32{1}));
+    } catch (const ZORSystemException_19& e) {
+        EXPECT_EQ(e.getCode(), 2010000001);
+    }
+
+    const ObjectRef blobless = create(u"Blobless");
+    calls.fail("createBlob", ZORResult_19_0(2026, "no room for blobs"));
+    EXPECT_EQ(raisedText([&] { impl(blobless).saveExtensionData("K", valueOf(ZORInt32{1})); }),
+              "Saving extension data failed. Error in creating data blob: no room for blobs");
+    calls.clearFailures();
+
+    struct WithoutModel : ForwardingRecord {
+        using ForwardingRecord::ForwardingRecord;
+        ZORResult_19_0 getModel(Record& model) override {
+            model.reset();
+            return {};
+        }
+    };
+    const ObjectRef unplaced = over(ForwardingRecord::make<WithoutModel>(pfw.record(u"U", kType)));
+    EXPECT_EQ(raisedText([&] { impl(unplaced).saveExtensionData("K", valueOf(ZORInt32{1})); }),
+              "Saving extension data failed. Cannot locate the current PFW Model");
+}
+
+// A data write that fails raises its text and records no entry.
+TEST_F(ExtensionDataTest, AFailedDataWriteRaisesAndRecordsNothing) {
+    const ObjectRef object = create(u"W");
+    calls.fail("setData", ZORResult_19_0(2026, "the blob is read-only"));
+    EXPECT_EQ(raisedText([&] { impl(object).saveExtensionData("A", valueOf(ZORInt32{1})); }),
+              "the blob is read-only");
+    calls.clearFailures();
+    const Store store = storeOf(object);
+    ASSERT_TRUE(store) << "the store made before the failure stays";
+    EXPECT_EQ(arraysOf(store), Arrays{});
+
+    impl(object).saveExtensionData("B", valueOf(ZORInt32{2}));
+    const Arrays before = arraysOf(store);
+    calls.fail("appendData", ZORResult_19_0(2026, "the blob is full"));
+    EXPECT_EQ(raisedText([&] { impl(object).saveExtensionData("C", valueOf(ZORInt32{3})); }),
+              "the blob is full");
+    EXPECT_EQ(arraysOf(store), before);
+}
+
+// Where the save needs an object and gets none, it raises the failure of a cast to it.
+TEST_F(ExtensionDataTest, NothingEmptyIsUsedBySave) {
+    const auto castText = [](const char* interfaceName) {
+        return std::string("Cast from interface ZOR.ZORIService to ") + interfaceName +
+               " failed. Object does not implement the desired interface.";
+    };
+    const ObjectRef first = create(u"First");
+    calls.fail("findGenericContainer", ZORResult_19_0(2021, "none"));
+    calls.fail("createGenericContainer", ZORResult_19_0(2026, "refused"));
+    EXPECT_EQ(raisedText([&] { impl(first).saveExtensionData("K", valueOf(ZORInt32{1})); }),
+              castText("ZOR.PersistenceFW.CAEData.IContainer"));
+    calls.clearFailures();
+
+    core->registerObjectMaker(kStoreClass,
+                              [](const ZORUString&, const ZORIService&) { return ZORIService(); });
+    EXPECT_EQ(raisedText([&] { impl(first).saveExtensionData("K", valueOf(ZORInt32{1})); }),
+              castText("ZOR.KAM.IKAMPersistExtensionData"));
+
+    FakeStore* fake = nullptr;
+    const ObjectRef faked = objectWithFakeStore(fake);
+    EXPECT_EQ(raisedText([&] { impl(faked).saveExtensionData("K", valueOf(ZORInt32{1})); }),
+              castText("ZOR.PersistenceFW.CAEData.IBlob"));
+    EXPECT_TRUE(fake->keys.empty());
+}
+
+// Entries are used only when the store holds them whole, and bytes only when the blob
+// answered exactly as many as asked; everything else raises the blob message.
+TEST_F(ExtensionDataTest, WhatTheStoreAnswersIsCheckedBeforeUse) {
+    FakeStore* fake = nullptr;
+    const ObjectRef object = objectWithFakeStore(fake);
+    const ZORUUID k = nameUuid("K");
+    std::vector<ZORUInt8> good;
+    {
+        ZORSequence<ZORUInt8> bytes;
+        valueOf(ZORInt32{9}).exportToSequence(bytes);
+        good.assign(bytes.begin(), bytes.end());
+    }
+    const ZORUInt64 n = good.size();
+    const std::string blobMessage =
+        "Retrieval of extension data for \" K \" failed. Could not retreive data from blob.";
+    const std::string notFound =
+        "Retrieval of extension data for \" K \" failed. The given key was not found.";
+    const struct {
+        const char* what;
+        std::vector<ZORUInt64> keys, lengths, offsets;
+        std::vector<ZORUInt8> answer;
+        bool blob;
+        std::string text;
+    } cases[] = {
+        {"whole", halves({k}), {n}, {0}, good, true, ""},
+        {"no offset", halves({k}), {n}, {}, good, true, blobMessage},
+        {"no length", halves({k}), {}, {0}, good, true, blobMessage},
+        {"second entry short", halves({nameUuid("J"), k}), {n, n}, {0}, good, true, blobMessage},
+        {"lone key half", {k.hi}, {n}, {0}, good, true, notFound},
+        {"no blob", halves({k}), {n}, {0}, good, false, blobMessage},
+        {"short answer", halves({k}), {n}, {0}, {good.begin(), good.end() - 1}, true, blobMessage},
+        {"long answer", halves({k}), {n - 1}, {0}, good, true, blobMessage},
+        {"bytes that do not import",
+         halves({k}),
+         {n},
+         {0},
+         std::vector<ZORUInt8>(n, 0xff),
+         true,
+         blobMessage},
+    };
+    for (const auto& c : cases) {
+        fake->keys = c.keys;
+        fake->lengths = c.lengths;
+        fake->offsets = c.offsets;
+        fake->blob = c.blob ? FakeBlob::make(c.answer) : ZORSmartPointer<CAE::IBlobInterface>();
+        EXPECT_EQ(raisedText([&] { impl(object).getExtensionData("K"); }), c.text) << c.what;
+    }
+
+    // The type code needs its own pair.
+    fake->keys = halves({k});
+    fake->typeCodes = {nameUuid("ZOR.ZORInt32").hi};
+    EXPECT_EQ(raisedText([&] { impl(object).getExtensionDataTypeCode("K"); }),
+              "Retrieval of Type Code data for \" K \" failed. Could not retreive data from blob.");
+
+    // A length near 2^64 in a real store: the blob refuses the range before anything is made
+    // of that size.
+    const ObjectRef real = create(u"Real");
+    impl(real).saveExtensionData("J", valueOf(ZORInt32{1}));
+    const Store store = storeOf(real);
+    for (ZORUInt64 half : halves({k})) store->addToKeys(half);
+    store->addToLengths(ULLONG_MAX - 3);
+    store->addToOffsets(5);
+    EXPECT_EQ(raisedText([&] { impl(real).getExtensionData("K"); }), blobMessage);
+}
+
+}  // namespace
