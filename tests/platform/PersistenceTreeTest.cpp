@@ -678,6 +678,33 @@ TEST(ScopedLock, ExcludesOtherThreadsUntilItsLastReferenceGoes) {
     EXPECT_TRUE(taken.load());
 }
 
+// Threads that take one record's lock, again while they hold it, and count in a plain
+// variable: every count arrives, and none sees another thread inside.
+TEST(ScopedLock, ThreadsTakingItAtOnceEnterOneAtATime) {
+    PfwModel m;
+    const DynamicRef r = m.record(u"R");
+    constexpr int kThreads = 6, kRounds = 2000;
+    int count = 0;
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlapped{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < kRounds; ++i) {
+                ZORSmartPointer<CAE::IScopedLockInterface> outer, inner;
+                ASSERT_TRUE(ok(r->lock(1, outer)));
+                ASSERT_TRUE(ok(r->lock(1, inner)));
+                if (inside.fetch_add(1) != 0) overlapped = true;
+                ++count;
+                inside.fetch_sub(1);
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(count, kThreads * kRounds);
+    EXPECT_FALSE(overlapped.load());
+    EXPECT_FALSE(Pfw::lockHeld(r));
+}
+
 TEST(ScopedLock, TheHostSeesWhetherARecordsLockIsHeld) {
     PfwModel m;
     const DynamicRef r = m.record(u"R");
