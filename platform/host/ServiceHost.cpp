@@ -28,8 +28,6 @@ ZORSmartPointer<I> viewOf(ZORIServiceInterface* service) {
 
 }  // namespace
 
-ServiceHost::ServiceHost() : m_instanceId(newInstanceId()), m_count(self()) {}
-
 ZORIService ServiceHost::create() {
     return ZORIService((new ServiceHost())->self());
 }
@@ -41,22 +39,8 @@ ServiceHost* ServiceHost::from(const ZORIService& service) {
     return static_cast<ServiceHost*>(out);
 }
 
-void ServiceHost::destroy() {
-    delete this;
-}
-
-void ServiceHost::addReference() {
-    m_count.addReference();
-}
-
-void ServiceHost::releaseReference(void** released) {
-    *released = m_count.releaseReference() ? static_cast<ReleasedObject*>(this) : nullptr;
-}
-
 ZORInt32 ServiceHost::getInterface(const ZORUUID& iid, void** out) {
-    using Views = ViewList<ZORIServicePublisherInterface, ZORIServiceProviderInterface,
-                           ZORIWeakReferenceSupportInterface>;
-    if (Views::find(this, iid, out)) return 0;
+    if (HostService::getInterface(iid, out) == 0) return 0;
     if (iid != kImplementationId) return 1;
     *out = this;
     return 0;
@@ -64,14 +48,6 @@ ZORInt32 ServiceHost::getInterface(const ZORUUID& iid, void** out) {
 
 std::string ServiceHost::getServiceName() {
     return "ZOR.Host:ServiceHost";
-}
-
-ZORInt64 ServiceHost::getInstanceID() {
-    return m_instanceId;
-}
-
-ZORWeakControlBlock* ServiceHost::getWeakControlBlock() {
-    return m_count.shareControlBlock();
 }
 
 ZORResult_19_0 ServiceHost::registerFactory(

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "HostService.h"
 #include "kernel/FactoryAccess.h"
 
 namespace ZOR::Host {
@@ -32,10 +33,8 @@ struct Registration {
     ZORSmartPointer<ZORIServiceFactoryInterface> factory;
 };
 
-class ServiceHost final : public ZORIServicePublisherInterface,
-                          public ZORIServiceProviderInterface,
-                          public ZORIWeakReferenceSupportInterface,
-                          private ReleasedObject {
+class ServiceHost final
+    : public HostService<ZORIServicePublisherInterface, ZORIServiceProviderInterface> {
   public:
     using Lookup = Kernel::ServiceTable::Lookup;
 
@@ -44,12 +43,8 @@ class ServiceHost final : public ZORIServicePublisherInterface,
     // The implementation behind a value made by create; null for any other service.
     static ServiceHost* from(const ZORIService& service);
 
-    void addReference() override;
-    void releaseReference(void** released) override;
     ZORInt32 getInterface(const ZORUUID& iid, void** out) override;
     std::string getServiceName() override;
-    ZORInt64 getInstanceID() override;
-    ZORWeakControlBlock* getWeakControlBlock() override;
 
     // A second registration under a name already published is refused.
     ZORResult_19_0 registerFactory(
@@ -82,13 +77,9 @@ class ServiceHost final : public ZORIServicePublisherInterface,
     void clear();
 
   private:
-    ServiceHost();
-    ~ServiceHost() = default;
-    void destroy() override;
-    ZORIServiceInterface* self() { return static_cast<ZORIServicePublisherInterface*>(this); }
+    ServiceHost() = default;
+    ~ServiceHost() override = default;
 
-    const ZORInt64 m_instanceId;
-    ZORWeakReferenceTarget m_count;
     Kernel::ServiceTable m_services;
     mutable std::mutex m_lock;
     std::map<std::string, Registration> m_registrations;

@@ -45,23 +45,7 @@ ZORSmartPointer<I> StandIn<I>::create(
 }
 
 template <class I>
-StandIn<I>::StandIn(const Record& record)
-    : m_record(record), m_instanceId(newInstanceId()), m_count(self()) {}
-
-template <class I>
-void StandIn<I>::destroy() {
-    delete this;
-}
-
-template <class I>
-void StandIn<I>::addReference() {
-    m_count.addReference();
-}
-
-template <class I>
-void StandIn<I>::releaseReference(void** released) {
-    *released = m_count.releaseReference() ? static_cast<ReleasedObject*>(this) : nullptr;
-}
+StandIn<I>::StandIn(const Record& record) : m_record(record) {}
 
 template <class I>
 ZORInt32 StandIn<I>::getInterface(const ZORUUID& iid, void** out) {
@@ -73,16 +57,6 @@ ZORInt32 StandIn<I>::getInterface(const ZORUUID& iid, void** out) {
 template <class I>
 std::string StandIn<I>::getServiceName() {
     return std::string("ZOR.Host:") + StandInNames<I>::shortName;
-}
-
-template <class I>
-ZORInt64 StandIn<I>::getInstanceID() {
-    return m_instanceId;
-}
-
-template <class I>
-ZORWeakControlBlock* StandIn<I>::getWeakControlBlock() {
-    return m_count.shareControlBlock();
 }
 
 template <class I>

@@ -16,13 +16,12 @@
 
 #include <string>
 
+#include "HostService.h"
+
 namespace ZOR::Host {
 
 template <class I>
-class StandIn final : public KAM::IKAMObjectInterface,
-                      public I,
-                      public ZORIWeakReferenceSupportInterface,
-                      private ReleasedObject {
+class StandIn final : public HostService<KAM::IKAMObjectInterface, I> {
   public:
     using Record = ZORSmartPointer<PersistenceFW::CAEData::IDynamicPersistentObjectInterface>;
 
@@ -32,13 +31,10 @@ class StandIn final : public KAM::IKAMObjectInterface,
         const ZORUString& name,
         const ZORSmartPointer<PersistenceFW::CAEData::IContainerInterface>& container);
 
-    void addReference() override;
-    void releaseReference(void** released) override;
+    // The dependencies view too, which the object view carries.
     ZORInt32 getInterface(const ZORUUID& iid, void** out) override;
     // "ZOR.Host:<name>"
     std::string getServiceName() override;
-    ZORInt64 getInstanceID() override;
-    ZORWeakControlBlock* getWeakControlBlock() override;
 
     ZORUString getName() override;
     // "<namespace>::<name>"
@@ -61,18 +57,12 @@ class StandIn final : public KAM::IKAMObjectInterface,
 
   private:
     explicit StandIn(const Record& record);
-    ~StandIn() = default;
-    void destroy() override;
+    ~StandIn() override = default;
     // A value of the record, read through the getter; a failed read raises its text.
     template <class T>
     T read(ZORResult_19_0 (PersistenceFW::CAEData::IPersistentObjectInterface::*get)(T&)) const;
-    ZORIServiceInterface* self() {
-        return static_cast<KAM::IKAMObjectInterface*>(this);
-    }
 
     const Record m_record;
-    const ZORInt64 m_instanceId;
-    ZORWeakReferenceTarget m_count;
 };
 
 #define QUORVEL_HOST_STAND_IN(I, NS, NAME) extern template class StandIn<KAM::I>;

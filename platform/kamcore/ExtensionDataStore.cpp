@@ -45,37 +45,10 @@ bool ExtensionDataStore::isStoreRecord(const Record& record) {
     return record && record->getClassName(className).isOk() && className == ZORUString(kTypeName);
 }
 
-ExtensionDataStore::ExtensionDataStore(const Record& record)
-    : m_record(record), m_instanceId(newInstanceId()), m_count(self()) {}
-
-void ExtensionDataStore::destroy() {
-    delete this;
-}
-
-void ExtensionDataStore::addReference() {
-    m_count.addReference();
-}
-
-void ExtensionDataStore::releaseReference(void** released) {
-    *released = m_count.releaseReference() ? static_cast<ReleasedObject*>(this) : nullptr;
-}
-
-ZORInt32 ExtensionDataStore::getInterface(const ZORUUID& iid, void** out) {
-    using Views =
-        ViewList<KAM::IKAMPersistExtensionDataInterface, ZORIWeakReferenceSupportInterface>;
-    return Views::find(this, iid, out) ? 0 : 1;
-}
+ExtensionDataStore::ExtensionDataStore(const Record& record) : m_record(record) {}
 
 std::string ExtensionDataStore::getServiceName() {
     return "ZOR.KAM.KAMCore:PersistExtensionData";
-}
-
-ZORInt64 ExtensionDataStore::getInstanceID() {
-    return m_instanceId;
-}
-
-ZORWeakControlBlock* ExtensionDataStore::getWeakControlBlock() {
-    return m_count.shareControlBlock();
 }
 
 ZORDynamicArray<ZORUInt64> ExtensionDataStore::read(const char16_t* array) {

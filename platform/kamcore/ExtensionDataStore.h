@@ -9,11 +9,11 @@
 #include <ZOR/PersistenceFW/CAEData/IDynamicPersistentObjectInterface.h>
 #include <ZOR/ZORWeakReference.h>
 
+#include "HostService.h"
+
 namespace ZOR::Host {
 
-class ExtensionDataStore final : public KAM::IKAMPersistExtensionDataInterface,
-                                 public ZORIWeakReferenceSupportInterface,
-                                 private ReleasedObject {
+class ExtensionDataStore final : public HostService<KAM::IKAMPersistExtensionDataInterface> {
   public:
     using Record = ZORSmartPointer<PersistenceFW::CAEData::IDynamicPersistentObjectInterface>;
 
@@ -27,12 +27,7 @@ class ExtensionDataStore final : public KAM::IKAMPersistExtensionDataInterface,
     // Whether record is one a store stands over (its class name).
     static bool isStoreRecord(const Record& record);
 
-    void addReference() override;
-    void releaseReference(void** released) override;
-    ZORInt32 getInterface(const ZORUUID& iid, void** out) override;
     std::string getServiceName() override;
-    ZORInt64 getInstanceID() override;
-    ZORWeakControlBlock* getWeakControlBlock() override;
 
     ZORDynamicArray<ZORUInt64> getKeys() override;
     void addToKeys(ZORUInt64 value) override;
@@ -48,17 +43,11 @@ class ExtensionDataStore final : public KAM::IKAMPersistExtensionDataInterface,
 
   private:
     explicit ExtensionDataStore(const Record& record);
-    ~ExtensionDataStore() = default;
-    void destroy() override;
-    ZORIServiceInterface* self() {
-        return static_cast<KAM::IKAMPersistExtensionDataInterface*>(this);
-    }
+    ~ExtensionDataStore() override = default;
     ZORDynamicArray<ZORUInt64> read(const char16_t* array);
     void append(const char16_t* array, ZORUInt64 value);
 
     const Record m_record;
-    const ZORInt64 m_instanceId;
-    ZORWeakReferenceTarget m_count;
 };
 
 }  // namespace ZOR::Host

@@ -13,6 +13,7 @@
 
 #include "ObjectCoreFixture.h"
 #include "binding/Marshalling.h"
+#include "platform/HostService.h"
 #include "support/CoreWeakService.h"
 #include "support/ForwardingRecord.h"
 #include "support/PfwArrays.h"
@@ -97,36 +98,19 @@ class FakeBlob final : public CAE::IBlobInterface, private ReleasedObject {
 
 // A store that answers the arrays and the blob a test gives it, attached to a record of its
 // own so that the core finds it from the record.
-class FakeStore final : public IKAMPersistExtensionDataInterface,
-                        public ZORIWeakReferenceSupportInterface,
-                        private ReleasedObject {
+class FakeStore final : public Host::HostService<IKAMPersistExtensionDataInterface> {
   public:
     std::vector<ZORUInt64> keys, typeCodes, lengths, offsets;
     ZORSmartPointer<CAE::IBlobInterface> blob;
 
     static Store make(const DynamicRef& record) {
         auto* store = new FakeStore(record);
-        const ZORIService made(static_cast<IKAMPersistExtensionDataInterface*>(store));
+        const ZORIService made(store->self());
         EXPECT_TRUE(ok(record->setKAMProxy(made)));
         return Store(made);
     }
 
-    void addReference() override { m_count.addReference(); }
-    void releaseReference(void** released) override {
-        *released = m_count.releaseReference() ? static_cast<ReleasedObject*>(this) : nullptr;
-    }
-    ZORInt32 getInterface(const ZORUUID& iid, void** out) override {
-        if (iid == InterfaceIdentity<IKAMPersistExtensionDataInterface>::uuid)
-            *out = static_cast<IKAMPersistExtensionDataInterface*>(this);
-        else if (iid == InterfaceIdentity<ZORIWeakReferenceSupportInterface>::uuid)
-            *out = static_cast<ZORIWeakReferenceSupportInterface*>(this);
-        else
-            return 1;
-        return 0;
-    }
     std::string getServiceName() override { return "ZOR.Test:FakeStore"; }
-    ZORInt64 getInstanceID() override { return reinterpret_cast<ZORInt64>(this); }
-    ZORWeakControlBlock* getWeakControlBlock() override { return m_count.shareControlBlock(); }
 
     ZORDynamicArray<ZORUInt64> getKeys() override { return arrayOf(keys); }
     void addToKeys(ZORUInt64 v) override { keys.push_back(v); }
@@ -142,8 +126,6 @@ class FakeStore final : public IKAMPersistExtensionDataInterface,
 
   private:
     explicit FakeStore(const DynamicRef& record) : m_record(record) {}
-    void destroy() override { delete this; }
-    ZORWeakReferenceTarget m_count{static_cast<IKAMPersistExtensionDataInterface*>(this)};
     DynamicRef m_record;
 };
 

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/HostService.h"
+
 namespace ZOR::Test {
 
-class RecordingObject final : public KAM::IKAMObjectInterface,
-                              public ZORIWeakReferenceSupportInterface,
-                              private ReleasedObject {
+class RecordingObject final : public Host::HostService<KAM::IKAMObjectInterface> {
   public:
     using Record = ZORSmartPointer<PersistenceFW::CAEData::IPersistentObjectInterface>;
 
@@ -49,8 +49,7 @@ class RecordingObject final : public KAM::IKAMObjectInterface,
         type.findAndReplace(u"::", u".");
         ZORSmartPointer<PersistenceFW::CAEData::IDynamicPersistentObjectInterface> record;
         check(container->createDynamicPersistentObject({name, type, className}, record));
-        const ZORIService made(
-            static_cast<KAM::IKAMObjectInterface*>(new RecordingObject(Record(record), className)));
+        const ZORIService made((new RecordingObject(Record(record), className))->self());
         check(record->setKAMProxy(made));
         return ZORSmartPointer<KAM::IKAMObjectInterface>(made);
     }
@@ -58,23 +57,13 @@ class RecordingObject final : public KAM::IKAMObjectInterface,
         return *static_cast<RecordingObject*>(object.get());
     }
 
-    void addReference() override { m_count.addReference(); }
-    void releaseReference(void** released) override {
-        *released = m_count.releaseReference() ? static_cast<ReleasedObject*>(this) : nullptr;
-    }
+    // The dependencies view too, which the object view carries.
     ZORInt32 getInterface(const ZORUUID& iid, void** out) override {
-        if (iid == InterfaceIdentity<KAM::IKAMObjectInterface>::uuid ||
-            iid == InterfaceIdentity<KAM::IKAMDependenciesInterface>::uuid)
-            *out = static_cast<KAM::IKAMObjectInterface*>(this);
-        else if (iid == InterfaceIdentity<ZORIWeakReferenceSupportInterface>::uuid)
-            *out = static_cast<ZORIWeakReferenceSupportInterface*>(this);
-        else
-            return 1;
-        return 0;
+        using Views = Host::ViewList<KAM::IKAMObjectInterface, KAM::IKAMDependenciesInterface,
+                                     ZORIWeakReferenceSupportInterface>;
+        return Views::find(this, iid, out) ? 0 : 1;
     }
     std::string getServiceName() override { return "ZOR.Test:RecordingObject"; }
-    ZORInt64 getInstanceID() override { return reinterpret_cast<ZORInt64>(this); }
-    ZORWeakControlBlock* getWeakControlBlock() override { return m_count.shareControlBlock(); }
 
     ZORUString getName() override {
         ZORUString name;
@@ -112,10 +101,7 @@ class RecordingObject final : public KAM::IKAMObjectInterface,
   private:
     RecordingObject(const Record& record, const ZORUString& className)
         : m_record(record), m_className(className) {}
-    ~RecordingObject() = default;
-    void destroy() override {
-        delete this;
-    }
+    ~RecordingObject() override = default;
 
     [[noreturn]] static void raise(const std::string& text) {
         ZORUserException_19 e(text, false);
@@ -132,7 +118,6 @@ class RecordingObject final : public KAM::IKAMObjectInterface,
 
     const Record m_record;
     const ZORUString m_className;
-    ZORWeakReferenceTarget m_count{static_cast<KAM::IKAMObjectInterface*>(this)};
 };
 
 }  // namespace ZOR::Test
