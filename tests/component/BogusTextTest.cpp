@@ -22,6 +22,19 @@ ZORUString bogus() {
     return text;
 }
 
+// The text of the user error a call raised; another kind of error is named as such.
+template <class Call>
+std::string userErrorText(Call&& call) {
+    try {
+        call();
+    } catch (const ZORUserException_19& e) {
+        return e.what();
+    } catch (const ZORException_19& e) {
+        return "not a user error: " + e.what();
+    }
+    return {};
+}
+
 class BogusTextTest : public ComponentFixture {
   protected:
     ZORIService resultControlsManagerTie;
@@ -56,6 +69,7 @@ class BogusTextTest : public ComponentFixture {
 TEST_F(BogusTextTest, ABogusTextIsRefusedNamingTheOperationAndNothingIsStored) {
     const AssembleRef assembly = create(u"Wing");
     assembly->setPartName(u"Wing-Left");
+    const AssembleRef unset = create(u"Tail");  // its part name never set
     const ZORSmartPointer<IKAMResultControlsInterface> controls =
         resultControlsManager->createResultControls(u"Results", pfw.root);
     ZORSequence<ZORUString> names;
@@ -71,7 +85,8 @@ TEST_F(BogusTextTest, ABogusTextIsRefusedNamingTheOperationAndNothingIsStored) {
         ZORSequence<ZORAny_19_0> values;
         assembly->getTags(tags, values);
         s << utf8(assembly->getName()) << '|' << utf8(assembly->getPartName())
-          << assembly->isSetPartName() << '|' << tags.length() << '|'
+          << assembly->isSetPartName() << '|' << utf8(unset->getPartName())
+          << unset->isSetPartName() << '|' << tags.length() << '|'
           << controls->getMapTrxNames().length() << controls->isSetMapTrxNames() << '|'
           << namesInModel();
         return s.str();
@@ -82,6 +97,9 @@ TEST_F(BogusTextTest, ABogusTextIsRefusedNamingTheOperationAndNothingIsStored) {
         const char* text;
     } cases[] = {
         {[&] { assembly->setPartName(bogus()); },
+         "KAMDynamicObject::setStringAttribute(): Invalid Input! The value of PartName is not a "
+         "valid text"},
+        {[&] { unset->setPartName(bogus()); },
          "KAMDynamicObject::setStringAttribute(): Invalid Input! The value of PartName is not a "
          "valid text"},
         {[&] { create(bogus()); },
@@ -106,7 +124,7 @@ TEST_F(BogusTextTest, ABogusTextIsRefusedNamingTheOperationAndNothingIsStored) {
          "text"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(raisedText(c.call), c.text);
+        EXPECT_EQ(userErrorText(c.call), c.text);
         EXPECT_EQ(state(), before) << c.text;
     }
 }
