@@ -350,6 +350,10 @@ TEST_F(ObjectDumpTest, FailedReadsAndTraceLevels) {
 
     calls.fail("getName", ZORResult_19_0(2021, "no name"), idOf(fake->behind()), 1);
     EXPECT_TRUE(dumped(object).empty());
+    // An object that has let go of its record has no view to read: nothing either.
+    const ObjectRef released = create(u"Released");
+    ASSERT_EQ(impl(released).handleServiceEvent(KAM::ServiceEvent::kRelease), 0);
+    EXPECT_TRUE(dumped(released).empty());
 
     fake->failing = {u"B"};
     {
