@@ -337,6 +337,19 @@ TEST_F(ExtensionDataTest, MessagesOfTheReadsAndTheSave) {
 
 // A data write that fails raises its text and records no entry.
 TEST_F(ExtensionDataTest, AFailedDataWriteRaisesAndRecordsNothing) {
+    // A value that bytes cannot carry raises before anything is made.
+    const ObjectRef untouched = create(u"U");
+    EXPECT_EQ(raisedText([&] {
+                  impl(untouched).saveExtensionData("A", referenceValue(untouched->getPFWObject()));
+              }),
+              "ZORAny_19_0::exportToSequence: a value of "
+              "ZOR.PersistenceFW.CAEData.IPersistentObject holds interface references, which "
+              "bytes cannot carry");
+    ZORAny_19_0 tag;
+    EXPECT_FALSE(untouched->getPFWObject()->getTag(kTag, tag).isOk()) << "no tag was written";
+    ZORSmartPointer<CAE::IGenericContainerInterface> generic;
+    EXPECT_FALSE(pfw.root->findGenericContainer(kGeneric, generic).isOk()) << "nor a store made";
+
     const ObjectRef object = create(u"W");
     calls.fail("setData", ZORResult_19_0(2026, "the blob is read-only"));
     EXPECT_EQ(raisedText([&] { impl(object).saveExtensionData("A", valueOf(ZORInt32{1})); }),
