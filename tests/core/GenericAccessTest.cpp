@@ -15,6 +15,7 @@
 #include "platform/kernel/KernelHost.h"
 #include "support/CoreTestObject.h"
 #include "support/CountingService.h"
+#include "support/ForwardingRecord.h"
 
 using namespace ZOR;
 using namespace ZOR::Test;
@@ -348,6 +349,39 @@ TEST_F(GenericAccessTest, UnitValuesTravelUnderTheUnitsLibrarysNames) {
     single.setFlag(1);
     EXPECT_EQ(raisedText([&] { o.setAttribute(u"Single", single); }),
               "ZORAny input to setAttribute does not contain the expected FloatValue value");
+}
+
+// A record that answers its unit values blocked: what getAttribute reads cannot be taken out,
+// and the failure names the read, not the write.
+TEST_F(GenericAccessTest, AUnitValueThatCannotBeTakenOutOfTheReadRaisesTheReadsText) {
+    struct Blocking : ForwardingRecord {
+        using ForwardingRecord::ForwardingRecord;
+        ZORResult_19_0 getAttributeValue(const ZORUString& n, ZORAny_19_0& v) override {
+            const ZORResult_19_0 result = behind()->getAttributeValue(n, v);
+            v.setFlag(1);
+            return result;
+        }
+    };
+    const KAM::DynamicRecord behind = pfw.record(u"Holder", u"Process::TestProcess");
+    ZORAny_19_0 single;
+    single <<= sample<FloatValue>(1);
+    ASSERT_TRUE(behind->setAttributeValue(u"Single", single).isOk());
+    ASSERT_TRUE(behind
+                    ->setAttributeValue(
+                        u"Units", rowValue<PersistenceFloatValueRow>(sequenceOf<FloatValue>(2)))
+                    .isOk());
+    const ObjectRef object = over(ForwardingRecord::make<Blocking>(behind));
+    const struct {
+        const char16_t* name;
+        const char* text;
+    } cases[] = {
+        {u"Units",
+         "ZORAny output from getAttribute does not contain the expected FloatValueSequence value"},
+        {u"Single",
+         "ZORAny output from getAttribute does not contain the expected FloatValue value"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(raisedText([&] { impl(object).getAttribute(c.name); }), c.text);
 }
 
 TEST_F(GenericAccessTest, DescriptionIsTheInternalNameOnAContainerOnly) {
