@@ -360,6 +360,14 @@ TEST_F(BlobTest, FailuresOfTheFrameworkRaiseTheirTexts) {
     EXPECT_TRUE(pathTexts("fileExists").empty());
     calls.clearFailures();
 
+    // A host that answers no model: refused, not followed.
+    calls.succeedWithoutRunning("getModel");
+    core->clearPathCalls();
+    EXPECT_EQ(raisedText([&] { o().setExternalBlobAttribute(u"In", u"C", u"a"); }),
+              "KAMDynamicObject: the host container has no model");
+    EXPECT_TRUE(pathTexts("fileExists").empty());
+    calls.clearFailures();
+
     calls.fail("fileExists", ZORResult_19_0(9, "cannot look"));
     EXPECT_EQ(raisedText([&] { o().setExternalBlobAttribute(u"In", u"C", u"a"); }), "cannot look");
     calls.clearFailures();
