@@ -121,6 +121,7 @@ void KAMCoreService::report(std::string_view operation) const {
 void KAMCoreService::setGuidReader(GuidReader reader) {
     std::lock_guard lock(m_hostMutex);
     m_guidReader = std::move(reader);
+    m_hasGuidReader.store(static_cast<bool>(m_guidReader), std::memory_order_release);
 }
 
 void KAMCoreService::setManagerLookup(ManagerLookup lookup) {
@@ -139,8 +140,7 @@ std::size_t KAMCoreService::proxyCacheEntries() const {
 }
 
 int KAMCoreService::proxyLookupOutcomes(ZORInt32 state) const {
-    std::lock_guard lock(m_cacheMutex);
-    return m_outcomes[state >= 0 && state < 3 ? state : 3];
+    return m_outcomes[state >= 0 && state < 3 ? state : 3].load();
 }
 
 std::vector<TraceLine> KAMCoreService::traceLines() const {
@@ -190,7 +190,7 @@ int KAMCoreService::notifications() const {
 // record that an object of another component offers.
 bool KAMCoreService::readObjectGuid(const ZORIService& object, ZORUUID& guid) {
     GuidReader reader;
-    {
+    if (m_hasGuidReader.load(std::memory_order_acquire)) {
         std::lock_guard lock(m_hostMutex);
         reader = m_guidReader;
     }
@@ -326,8 +326,7 @@ ZORIService KAMCoreService::cachedProxy(const ZORUUID& guid) {
 
 void KAMCoreService::setState(ZORInt32 state) {
     report("setState");
-    std::lock_guard lock(m_cacheMutex);
-    ++m_outcomes[state >= 0 && state < 3 ? state : 3];
+    m_outcomes[state >= 0 && state < 3 ? state : 3].fetch_add(1);
 }
 
 // --- IKAMCoreAccessorInterface ---

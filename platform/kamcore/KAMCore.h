@@ -25,6 +25,7 @@
 #include <ZOR/ZORWeakReference.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -238,6 +239,8 @@ class KAMCoreService final : public KAM::IKAMObjectFactoryInterface,
 
     mutable std::mutex m_hostMutex;  // the host's registrations
     GuidReader m_guidReader;
+    // Whether m_guidReader is set: most hosts never set one, and every addProxy asks.
+    std::atomic<bool> m_hasGuidReader{false};
     ManagerLookup m_managerLookup;
     std::map<ZORUString, ObjectMaker> m_makers;
 
@@ -246,7 +249,8 @@ class KAMCoreService final : public KAM::IKAMObjectFactoryInterface,
     mutable std::mutex m_cacheMutex;
     Pfw::GuidIndex m_cache;
     std::size_t m_sweepAt = 64;  // the entry count at which ended entries are next dropped
-    int m_outcomes[4] = {};
+    // Counted without the cache's lock: every open counts one.
+    std::atomic<int> m_outcomes[4] = {};
 
     mutable std::mutex m_pathMutex;
     std::vector<PathCall> m_pathCalls;

@@ -17,9 +17,7 @@ namespace ZOR::Pfw {
 
 // A text's UTF-16 code units hashed four at a time, inline: every attribute and name lookup
 // hashes its key, and the text's own hashCode takes one unit per step behind a call.
-inline std::size_t hashText(const ZORUString& s) noexcept {
-    const char16_t* p = s.getBuffer();
-    std::size_t n = static_cast<std::size_t>(s.length());
+inline std::size_t hashUnits(const char16_t* p, std::size_t n) noexcept {
     std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ n;
     for (; n >= 4; p += 4, n -= 4) {
         std::uint64_t word;
@@ -32,16 +30,15 @@ inline std::size_t hashText(const ZORUString& s) noexcept {
     h = (h ^ tail) * 0xc4ceb9fe1a85ec53ULL;
     return static_cast<std::size_t>(h ^ (h >> 32));
 }
+inline std::size_t hashText(const ZORUString& s) noexcept {
+    return hashUnits(s.getBuffer(), static_cast<std::size_t>(s.length()));
+}
 struct UStringHash {
     std::size_t operator()(const ZORUString& s) const noexcept { return hashText(s); }
 };
-// Two texts of the same code units, compared four units at a time without the text class's
+// n code units at p and q alike, compared four units at a time without the text class's
 // out-of-line comparison.
-inline bool sameText(const ZORUString& a, const ZORUString& b) noexcept {
-    std::size_t n = static_cast<std::size_t>(a.length());
-    if (n != static_cast<std::size_t>(b.length())) return false;
-    const char16_t* p = a.getBuffer();
-    const char16_t* q = b.getBuffer();
+inline bool sameUnits(const char16_t* p, const char16_t* q, std::size_t n) noexcept {
     for (; n >= 4; p += 4, q += 4, n -= 4) {
         std::uint64_t x, y;
         std::memcpy(&x, p, sizeof x);
@@ -52,6 +49,23 @@ inline bool sameText(const ZORUString& a, const ZORUString& b) noexcept {
         if (*p != *q) return false;
     return true;
 }
+inline bool sameText(const ZORUString& a, const ZORUString& b) noexcept {
+    const auto n = static_cast<std::size_t>(a.length());
+    return n == static_cast<std::size_t>(b.length()) && sameUnits(a.getBuffer(), b.getBuffer(), n);
+}
+// A key's code units read out of its text once, for a lookup that hashes it and compares it
+// with the names it meets.
+struct KeyUnits {
+    explicit KeyUnits(const ZORUString& key) noexcept
+        : units(key.getBuffer()), length(static_cast<std::size_t>(key.length())) {}
+    std::size_t hash() const noexcept { return hashUnits(units, length); }
+    bool sameAs(const ZORUString& name) const noexcept {
+        return static_cast<std::size_t>(name.length()) == length &&
+               sameUnits(units, name.getBuffer(), length);
+    }
+    const char16_t* units;
+    std::size_t length;
+};
 
 struct ModelState {
     // Guards the shape of the model: names, parents, the lists of containers, links,

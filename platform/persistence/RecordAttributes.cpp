@@ -83,9 +83,10 @@ ZORDynamicArray<T> newArray(const Source& source, Convert&& convert) {
 }  // namespace
 
 Value* Record::findValue(const ZORUString& key) {
-    const auto hash = static_cast<std::uint32_t>(hashText(key));
+    const KeyUnits units(key);
+    const auto hash = static_cast<std::uint32_t>(units.hash());
     const AttributeSlot* slot = m_attributeIndex.find(hash, [&](const AttributeSlot& s) {
-        return s.hash == hash && sameText(m_attributes[s.position - 1].name, key);
+        return s.hash == hash && units.sameAs(m_attributes[s.position - 1].name);
     });
     return slot ? &m_attributes[slot->position - 1].value : nullptr;
 }
