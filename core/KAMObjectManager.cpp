@@ -55,8 +55,8 @@ KAMObjectManager::KAMObjectManager(ZORIQuorvelServiceAccess* owner,
         throwUserError(
             u"KAMObjectManager::KAMObjectManager(): Invalid Input! The reference to the object "
             u"factory is null");
-    m_proxyCacheEnabled =
-        ZORSmartPointer<IKAMCoreAccessorInterface>(m_objectFactory)->isProxyCacheEnabled();
+    m_coreAccessor = ZORSmartPointer<IKAMCoreAccessorInterface>(m_objectFactory);
+    m_proxyCacheEnabled = m_coreAccessor->isProxyCacheEnabled();
     m_proxyCache = ZORSmartPointer<IKAMProxyCacheInterface>(m_objectFactory);
     m_traceLevel = m_objectFactory->getTraceLevel();
     m_extensionUUID = genUUID_19_0("ZOR.KAM.IKAMExtension");
@@ -179,6 +179,8 @@ template <class I>
 ZORSmartPointer<I> KAMObjectManager::persistentAs(const std::string& operation,
                                                   const ZORIService& reference,
                                                   const char16_t* name) {
+    // A record that offers the view itself (the usual argument) is narrowed once.
+    if (ZORSmartPointer<I> direct = narrowQuietly<I>(reference)) return direct;
     ZORSmartPointer<I> view = narrowQuietly<I>(toPersistentObject(operation, reference));
     if (!view) raise(operation, u"Interface must inherit from " + ZORUString(name) + u".");
     return view;
@@ -249,8 +251,7 @@ bool KAMObjectManager::useExtendedCreation(bool useOptions, const ZORUString& op
 ZORUString KAMObjectManager::nameForNew(const ZORUString& name, ZORUInt32 namingKey,
                                         const Container& parent) {
     if (!name.isEmpty()) return name;
-    if (!ZORSmartPointer<IKAMCoreAccessorInterface>(m_objectFactory)->isAutomaticNaming())
-        return name;
+    if (!m_coreAccessor->isAutomaticNaming()) return name;
     if (namingKey == 0) raise("createDPO", u"Object name cannot be empty");
     PersistentRecord model;
     checkResult(parent->getModel(model));
@@ -264,8 +265,10 @@ void KAMObjectManager::postCreateDPO(
     const ZORSmartPointer<IKAMObjectFactoryInterface>& objectFactory) {
     bool inWorkingSet = false;
     checkResult(record->isWorkingSetObject(inWorkingSet));
+    const bool own = objectFactory.get() == m_objectFactory.get();
     if (inWorkingSet &&
-        ZORSmartPointer<IKAMCoreAccessorInterface>(objectFactory)->onDPOCreated(className))
+        (own ? m_coreAccessor : ZORSmartPointer<IKAMCoreAccessorInterface>(objectFactory))
+            ->onDPOCreated(className))
         checkResult(record->updateTimeStamp());
 }
 

@@ -8,6 +8,7 @@
 // persistent record: a persistent object of the framework or an object of the object model.
 #pragma once
 
+#include <ZOR/KAM/IKAMCoreAccessorInterface.h>
 #include <ZOR/KAM/IKAMExtensionFactoryInterface.h>
 #include <ZOR/KAM/IKAMObjectFactoryInterface.h>
 #include <ZOR/KAM/IKAMObjectInterface.h>
@@ -139,6 +140,8 @@ class KAMObjectManager {
     ZORIQuorvelServiceAccess* const m_owner;  // not counted: the manager tie owns this manager
     ZORSmartPointer<IKAMObjectFactoryInterface> m_objectFactory;
     ZORSmartPointer<IKAMProxyCacheInterface> m_proxyCache;
+    // The factory's core-accessor view, narrowed once: every create asks it.
+    ZORSmartPointer<IKAMCoreAccessorInterface> m_coreAccessor;
     TraceLevel m_traceLevel;
     bool m_proxyCacheEnabled = false;
 

@@ -99,8 +99,11 @@ QUORVEL_PERSISTENT_TYPES(QUORVEL_DECLARE_PROCESS_MANAGER)
                                  const ZORSmartPointer<IKAMObjectFactoryInterface>& factory)       \
         : KAMObjectManager(owner, factory) {}                                                      \
     Type##Manager::~Type##Manager() = default;                                                     \
+    /* Made once: a new text from the literal at every create and open would count and copy        \
+       its units each time. */                                                                     \
     ZORUString Type##Manager::getTypeName() {                                                      \
-        return u"Process::" #Type;                                                                 \
+        static const ZORUString name(u"Process::" #Type);                                          \
+        return name;                                                                               \
     }                                                                                              \
     ZORUString Type##Manager::getManagerInterfaceName() {                                          \
         return u"ZOR.KAM.IKAM" #Type "Manager";                                                    \
