@@ -7,9 +7,10 @@
 //       addTo<Stem> after them for WithAddTo;
 //   PACKED(Stem, TextKey, OffsetsKey, LengthsKey, Flag, Basic or WithAddTo)
 //       a list of strings stored under three keys and one flag, with the same operations;
-//   OPERATION(Name)
-//       an operation written by hand, at its place; the row check leaves it to the type's
-//       own tests, the slot check counts it.
+//   OPERATION(Name, Signature)
+//       an operation written by hand, at its place, with its result and parameter types as
+//       a function type; the row check leaves it to the type's own tests, the slot check
+//       counts it, and an interface that declares it otherwise does not compile.
 //
 // A transcription is visited (own: its rows; all: its bases' rows first, then its own) by a
 // visitor that offers
@@ -84,7 +85,10 @@ struct Transcription<IKAMDynamicObjectInterface> {
     v.template row<Kind::PackedStringList>(                                                     \
         #Stem, packedKeys(TextKey, OffsetsKey, LengthsKey), Flag, &I::set##Stem, &I::get##Stem, \
         &I::isSet##Stem, &I::unset##Stem, TRANSCRIBED_ADD_TO_##Ops(I, addTo##Stem));
-#define OPERATION(Name) v.operation(#Name, &I::Name);
+// The operation of I with exactly the signature given, which only such an operation converts to.
+template <class I, class F>
+using MemberOf = F I::*;
+#define OPERATION(Name, ...) v.operation(#Name, static_cast<MemberOf<I, __VA_ARGS__>>(&I::Name));
 
 // What every transcription has; then the opening of its own rows, which END_TRANSCRIPTION
 // closes.
