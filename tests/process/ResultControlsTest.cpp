@@ -90,6 +90,29 @@ TEST_F(ResultControlsTest, AddingTrustsTheStoredMapAndMarksItsFlagWithoutTesting
     EXPECT_EQ(view.flags(), std::set<int>{7});
 }
 
+// Nothing is undone when a later step of an add is refused: the text already holds the name,
+// the arrays stop where the refusal came, and the flag stays as it was.
+TEST_F(ResultControlsTest, ARefusedWritePartWayThroughAnAddKeepsTheStepsBeforeIt) {
+    struct {
+        int arrayWritesBefore;
+        const char* stored;
+    } cases[] = {
+        {0, "\"abc\" [0] [1]"},    // the offsets refused
+        {1, "\"abc\" [0,1] [1]"},  // the lengths refused
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        made->setMapTrxNames(sequenceOf<ZORUString>({u"a"}));
+        ASSERT_TRUE(view.record->clearAttributeSetFlag(7).isOk());
+        HostCallRecorder host;
+        host.fail("setInt32ArrayAttribute", ZORResult_19_0(5, "refused"),
+                  HostCallRecorder::kAnyService, 1, c.arrayWritesBefore);
+        EXPECT_EQ(raisedText([&] { made->addToMapTrxNames(u"bc"); }), "refused");
+        EXPECT_EQ(storedMap("MapTrxNames"), c.stored);
+        EXPECT_FALSE(made->isSetMapTrxNames());
+    }
+}
+
 TEST_F(ResultControlsTest, GroupingObjectsCarryABacklinkUnderKeyNineWhileTheListHoldsThem) {
     using List = ZORSequence<ZORSmartPointer<IKAMObjectInterface>>;
     const auto a = element<IKAMObjectInterface>(u"A");
