@@ -258,21 +258,51 @@ TEST_F(GenericAccessTest, ReferenceSequencesStoreRecordsInTheirPlaces) {
     EXPECT_EQ(stored.elementCount(), 0u) << "an empty sequence, an empty array";
 }
 
+// An object of the object model that cannot give its record: its element is as unsupported as
+// one that is no object at all.
+class RecordlessObject final : public KAM::IKAMCoreObjectInterface {
+  public:
+    void addReference() override {}
+    void releaseReference(void** released) override { *released = nullptr; }
+    ZORInt32 getInterface(const ZORUUID& iid, void** out) override {
+        if (iid != InterfaceIdentity<KAM::IKAMCoreObjectInterface>::uuid) return 1;
+        *out = static_cast<KAM::IKAMCoreObjectInterface*>(this);
+        return 0;
+    }
+    std::string getServiceName() override { return "ZOR.Test:RecordlessObject"; }
+    ZORInt64 getInstanceID() override { return reinterpret_cast<ZORInt64>(this); }
+    ZORSmartPointer<PersistenceFW::CAEData::IPersistentObjectInterface> getPFWObject() override {
+        ZORUserException_19 e("no record here", false);
+        e.throwit("ZORException");
+    }
+};
+
 TEST_F(GenericAccessTest, AForeignElementRaisesWithTheElementTypeAndWritesNothing) {
     const ObjectRef object = create(u"Proc");
     Kernel::registerType("ZOR.Test.ITest", tk_interface);
     Kernel::registerType("ZOR.Test.ITestSequence", tk_sequence, "ZOR.Test.ITest");
     CountingService foreign;
-    ZORSequence<ZORAny_19_0> components;
-    components.append(
-        ZORDynAny_19_0::fromInterface(getCachedTypeCode_19_0(std::string("ZOR.Test.ITest"), false),
-                                      ZORIService(static_cast<ITestInterface*>(&foreign))));
-    const ZORAny_19_0 sequence = ZORDynAny_19_0::fromComponents(
-        getCachedTypeCode_19_0(std::string("ZOR.Test.ITestSequence"), false), components);
-    EXPECT_EQ(raisedText([&] { impl(object).setVariableArrayAttribute(u"Refs", sequence); }),
-              "Unsupported interface type of  ZOR.Test.ITest in setVariableArrayAttribute");
-    ZORAny_19_0 nothing;
-    EXPECT_FALSE(recordOf(object)->getAttributeValue(u"Refs", nothing).isOk());
+    RecordlessObject recordless;
+    const struct {
+        const char* what;
+        ZORIService element;
+    } cases[] = {
+        {"no object of the object model", ZORIService(static_cast<ITestInterface*>(&foreign))},
+        {"an object without its record",
+         ZORIService(static_cast<KAM::IKAMCoreObjectInterface*>(&recordless))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZORSequence<ZORAny_19_0> components;
+        components.append(ZORDynAny_19_0::fromInterface(
+            getCachedTypeCode_19_0(std::string("ZOR.Test.ITest"), false), c.element));
+        const ZORAny_19_0 sequence = ZORDynAny_19_0::fromComponents(
+            getCachedTypeCode_19_0(std::string("ZOR.Test.ITestSequence"), false), components);
+        EXPECT_EQ(raisedText([&] { impl(object).setVariableArrayAttribute(u"Refs", sequence); }),
+                  "Unsupported interface type of  ZOR.Test.ITest in setVariableArrayAttribute");
+        ZORAny_19_0 nothing;
+        EXPECT_FALSE(recordOf(object)->getAttributeValue(u"Refs", nothing).isOk());
+    }
 }
 
 // Single values -------------------------------------------------------------------------------
