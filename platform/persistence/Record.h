@@ -527,6 +527,13 @@ class Record final : public CAE::IDynamicPersistentObjectInterface,
     const ZORInt64 m_instanceId;
     ZORWeakReferenceTarget m_refs;
 
+    // What finding a record's live object reads, beside the name a search by name has just
+    // read: the record's lock, its data lock and the object attached (guarded by m_data). At a
+    // hundred thousand records each further line is a miss to main memory.
+    RecordLock m_lock;
+    DataLock m_data;
+    ZORWeakReference m_proxy;
+
     // Guarded by the model's structure lock.
     ZORUString m_name;
     WeakRecord m_parent;
@@ -546,16 +553,11 @@ class Record final : public CAE::IDynamicPersistentObjectInterface,
     std::atomic<ZORUInt16> m_setFlagWords{0};
 
     // Guarded by m_data.
-    DataLock m_data;
     ZORUInt16 m_flags = 0;
     ZORUInt32 m_revision = 0;
     ZORUInt64 m_timeStamp = 0;
     std::vector<Attribute> m_attributes;
     FlatIndex<AttributeSlot, AttributeSlotTraits> m_attributeIndex;
-    ZORWeakReference m_proxy;
-
-    // The record's lock (IPersistentObjectInterface::lock).
-    RecordLock m_lock;
 
     // Destroyed first: the children it holds may end with it.
     struct OwnedExtras {
