@@ -72,9 +72,17 @@ class FlatIndex {
         return true;
     }
 
-    // Removes every slot that `remove` accepts.
+    // Removes every slot that `remove` accepts. A slot it has accepted once it must accept
+    // again: the table is first searched for one, and made again only when there is one.
     template <class Remove>
     void eraseIf(Remove&& remove) {
+        bool any = false;
+        for (const Slot& slot : m_slots)
+            if (!Traits::empty(slot) && remove(slot)) {
+                any = true;
+                break;
+            }
+        if (!any) return;
         std::vector<Slot> old(m_slots.size());
         old.swap(m_slots);
         reinsert(old, remove);
@@ -106,8 +114,11 @@ class FlatIndex {
         while (!Traits::empty(old[start])) ++start;  // never full: at most three quarters
         for (std::size_t n = 0, i = start; n < old.size(); ++n, i = (i + 1) & (old.size() - 1))
             if (!Traits::empty(old[i]) && !drop(old[i])) {
-                const std::size_t hash = Traits::hash(old[i]);
-                insert(hash, std::move(old[i]));
+                // Moved once, straight to its place: the new table has room for every slot.
+                std::size_t at = Traits::hash(old[i]) & mask();
+                while (!Traits::empty(m_slots[at])) at = (at + 1) & mask();
+                m_slots[at] = std::move(old[i]);
+                ++m_count;
             }
     }
 
