@@ -104,7 +104,10 @@ void KAMObject::construct(ZORInt32 mode, bool attachProxy) {
             // Only over a record that no live object stands over: one object per record.
             ZORIService standing;
             checkResult(m_record->setKAMProxy(tie, standing));
-            if (standing && !sameService(standing, tie)) throw AttachedElsewhere(standing);
+            // Usually the answer is the tie itself, known without asking either for its number.
+            if (standing && standing.getService() != tie.getService() &&
+                !sameService(standing, tie))
+                throw AttachedElsewhere(standing);
             attached = true;
             // The record holds the tie weakly. The reference of `tie` is handed on rather than
             // released: the attach query makes the tie's framework part give it back.

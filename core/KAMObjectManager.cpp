@@ -261,15 +261,20 @@ ZORUString KAMObjectManager::nameForNew(const ZORUString& name, ZORUInt32 naming
 }
 
 void KAMObjectManager::postCreateDPO(
-    const ZORUString& className, const PersistentRecord& record,
+    const ZORUString& className, IPersistentObjectInterface& record,
     const ZORSmartPointer<IKAMObjectFactoryInterface>& objectFactory) {
     bool inWorkingSet = false;
-    checkResult(record->isWorkingSetObject(inWorkingSet));
+    checkResult(record.isWorkingSetObject(inWorkingSet));
     const bool own = objectFactory.get() == m_objectFactory.get();
     if (inWorkingSet &&
         (own ? m_coreAccessor : ZORSmartPointer<IKAMCoreAccessorInterface>(objectFactory))
             ->onDPOCreated(className))
-        checkResult(record->updateTimeStamp());
+        checkResult(record.updateTimeStamp());
+}
+
+const ZORUString& KAMObjectManager::ownRecordType() {
+    std::call_once(m_ownRecordTypeMade, [this] { m_ownRecordType = recordTypeOf(getTypeName()); });
+    return m_ownRecordType;
 }
 
 DynamicRecord KAMObjectManager::createDPO(const ZORUString& name, const ZORIService& parent,
@@ -280,7 +285,8 @@ DynamicRecord KAMObjectManager::createDPO(const ZORUString& name, const ZORIServ
     const Container container = toContainer("createDPO", parent);
     const ZORUString objectName = nameForNew(name, namingKey, container);
     const ZORUString className = typeOrOwn(type);
-    const DPOCreateRecord create{objectName, recordTypeOf(className), className};
+    const DPOCreateRecord create{
+        objectName, type.isEmpty() ? ownRecordType() : recordTypeOf(className), className};
     const bool extended = useExtendedCreation(useOptions, options, container);
     if (m_traceLevel != 0) traceLine("KAM: Create DPO ", objectName, " of type ", create.type);
 
@@ -288,7 +294,7 @@ DynamicRecord KAMObjectManager::createDPO(const ZORUString& name, const ZORIServ
     checkResult(extended ? container->createDynamicPersistentObjectEx(create, record)
                          : container->createDynamicPersistentObject(create, record));
     record->setFlag(0, true);  // a new record starts UPTODATE
-    postCreateDPO(create.className, PersistentRecord(record), m_objectFactory);
+    postCreateDPO(create.className, *record.get(), m_objectFactory);
     traceRecord("KAM: Create DPO ", record);
     return record;
 }

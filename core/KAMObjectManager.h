@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -134,8 +135,11 @@ class KAMObjectManager {
     DynamicRecord toDynamicPersistentObject(const std::string& operation,
                                             const ZORIService& reference);
     // After creation: a working-set record of a class the core names gets its time stamp.
-    void postCreateDPO(const ZORUString& className, const PersistentRecord& record,
+    void postCreateDPO(const ZORUString& className,
+                       PersistenceFW::CAEData::IPersistentObjectInterface& record,
                        const ZORSmartPointer<IKAMObjectFactoryInterface>& objectFactory);
+    // The record type of the manager's own class, made at the first create.
+    const ZORUString& ownRecordType();
 
     ZORIQuorvelServiceAccess* const m_owner;  // not counted: the manager tie owns this manager
     ZORSmartPointer<IKAMObjectFactoryInterface> m_objectFactory;
@@ -144,6 +148,8 @@ class KAMObjectManager {
     ZORSmartPointer<IKAMCoreAccessorInterface> m_coreAccessor;
     TraceLevel m_traceLevel;
     bool m_proxyCacheEnabled = false;
+    std::once_flag m_ownRecordTypeMade;
+    ZORUString m_ownRecordType;
 
     // One entry of the extension-factory registry. Every UUID of a registration shares its
     // list.
