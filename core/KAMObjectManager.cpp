@@ -283,12 +283,15 @@ DynamicRecord KAMObjectManager::createDPO(const ZORUString& name, const ZORIServ
     // A bogus name would read as empty and be replaced by a generated one.
     if (name.isBogus()) raise("createDPO", u"Object name is not a valid text");
     const Container container = toContainer("createDPO", parent);
-    const ZORUString objectName = nameForNew(name, namingKey, container);
-    const ZORUString className = typeOrOwn(type);
-    const DPOCreateRecord create{
-        objectName, type.isEmpty() ? ownRecordType() : recordTypeOf(className), className};
+    ZORUString objectName = nameForNew(name, namingKey, container);
+    ZORUString className = typeOrOwn(type);
+    // The texts move into the request: its members are made in their order, the record type
+    // from the class name before that goes.
+    const DPOCreateRecord create{std::move(objectName),
+                                 type.isEmpty() ? ownRecordType() : recordTypeOf(className),
+                                 std::move(className)};
     const bool extended = useExtendedCreation(useOptions, options, container);
-    if (m_traceLevel != 0) traceLine("KAM: Create DPO ", objectName, " of type ", create.type);
+    if (m_traceLevel != 0) traceLine("KAM: Create DPO ", create.name, " of type ", create.type);
 
     DynamicRecord record;
     checkResult(extended ? container->createDynamicPersistentObjectEx(create, record)
@@ -305,9 +308,7 @@ DynamicRecord KAMObjectManager::openDPO(const ZORUString& name, const ZORIServic
                                         const ZORUString& type) {
     if (name.isBogus()) raise("openDPO", u"Object name is not a valid text");
     const Container where = toContainer("openDPO", container);
-    DPOQueryRecord query;
-    query.name = name;
-    query.typeName = typeOrOwn(type);
+    const DPOQueryRecord query{name, typeOrOwn(type), {}, {}};
     if (m_traceLevel != 0) traceLine("KAM: Lookup DPO in container ", name);
 
     ZORSequence<DynamicRecord> found;
