@@ -1,7 +1,9 @@
 // What the four kinds of tie share. A tie joins the framework's service machinery to exactly
 // one implementation object: it derives first from QuorvelCommon, then from its views in
 // order (each view one more interface table of the same service), and owns the
-// implementation, which it makes once its bases stand and destroys before they go.
+// implementation, which it makes once its bases stand and destroys before they go. The
+// implementation lives inside the tie's own storage: one allocation for both, and the lines
+// a call touches on the tie and on the object it reaches lie together.
 //
 // Every view shares the one reference count, instance number and service name of the
 // kernel's base. The tie's own interface query answers the implementation for the
@@ -13,7 +15,9 @@
 #include <ZOR/ZORITypeProviderInterface.h>
 
 #include <atomic>
+#include <cstddef>
 #include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -151,7 +155,8 @@ class TieCore : public QuorvelCommon, public Views... {
     template <class... A>
     void build(A&&... args) {
         try {
-            m_impl.store(new Impl(this, std::forward<A>(args)...), std::memory_order_release);
+            m_impl.store(::new (static_cast<void*>(m_storage)) Impl(this, std::forward<A>(args)...),
+                         std::memory_order_release);
         } catch (...) {
             m_failure = std::current_exception();
             m_failed.store(true, std::memory_order_release);
@@ -159,7 +164,9 @@ class TieCore : public QuorvelCommon, public Views... {
     }
     bool built() const { return m_impl.load(std::memory_order_acquire) != nullptr; }
     // Destroys the implementation while every base of the tie still stands.
-    void tearDown() { delete m_impl.exchange(nullptr, std::memory_order_acq_rel); }
+    void tearDown() {
+        if (Impl* const impl = m_impl.exchange(nullptr, std::memory_order_acq_rel)) impl->~Impl();
+    }
 
     // The tie's own answer to a query, or null: the implementation (once there is one), then
     // the views in the order of the bases.
@@ -202,6 +209,8 @@ class TieCore : public QuorvelCommon, public Views... {
     std::atomic<Impl*> m_impl{nullptr};
     std::atomic<bool> m_failed{false};
     std::exception_ptr m_failure;  // the maker's alone: written while it makes, read after
+    // Where the implementation is made; it holds one only while m_impl points at it.
+    alignas(Impl) std::byte m_storage[sizeof(Impl)];
 };
 
 // A new tie made with access and args, handed out in a value that holds the one reference the
