@@ -379,40 +379,52 @@ void Record::unlockRecord() {
     m_lock.unlock();
 }
 
-namespace {
-
-// The held lock of one record: taking it locks, its last release unlocks.
-class ScopedLock final : public CAE::IScopedLockInterface {
-  public:
-    explicit ScopedLock(RecordRef record) : m_record(std::move(record)) { m_record->lockRecord(); }
-
-    void addReference() override { m_count.fetch_add(1, std::memory_order_relaxed); }
-    void releaseReference(void** released) override {
-        if (released) *released = nullptr;
-        if (m_count.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+void HeldRecordLock::take() noexcept {
+    ZORInt32 count = m_count.load(std::memory_order_relaxed);
+    for (;;) {
+        if (count == 0) {
+            // No one holds this form: the caller's level of the lock is its own, and it holds
+            // the record for as long as the form is out. Only a holder of the lock gets here,
+            // and no release can meet a count of nought, so the step cannot be contested.
+            m_record.retain();
+            m_instanceId.store(Host::newInstanceId(), std::memory_order_relaxed);
+            m_count.store(1, std::memory_order_relaxed);
+            return;
+        }
+        // Out already, so held by the caller's own thread: the form's level stands for both.
+        // The count moves only if no last release came first; if one did, start again.
+        if (m_count.compare_exchange_weak(count, count + 1, std::memory_order_relaxed)) {
+            m_record.unlockRecord();
+            return;
+        }
     }
-    ZORInt32 getInterface(const ZORUUID& iid, void** out) override {
-        if (!is<CAE::IScopedLockInterface>(iid)) return 1;
-        *out = static_cast<CAE::IScopedLockInterface*>(this);
-        return 0;
-    }
-    std::string getServiceName() override { return "ZOR.PersistenceFW.CAEData:ScopedLock"; }
-    ZORInt64 getInstanceID() override { return m_instanceId; }
+}
 
-  private:
-    ~ScopedLock() { m_record->unlockRecord(); }
+void HeldRecordLock::releaseReference(void** released) {
+    if (released) *released = nullptr;
+    if (m_count.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    Record& record = m_record;
+    record.unlockRecord();
+    record.release();  // may end the record and this form with it
+}
 
-    RecordRef m_record;
-    std::atomic<ZORInt32> m_count{0};
-    const ZORInt64 m_instanceId = Host::newInstanceId();
-};
+ZORInt32 HeldRecordLock::getInterface(const ZORUUID& iid, void** out) {
+    if (!is<CAE::IScopedLockInterface>(iid)) return 1;
+    *out = static_cast<CAE::IScopedLockInterface*>(this);
+    return 0;
+}
 
-}  // namespace
+std::string HeldRecordLock::getServiceName() {
+    return "ZOR.PersistenceFW.CAEData:ScopedLock";
+}
 
 ZORResult_19_0 Record::lock(ZORUInt32, ZORSmartPointer<CAE::IScopedLockInterface>& lock) {
     return run("lock", [&] {
+        lockRecord();
+        m_heldLock.take();
         ZORSmartPointer<CAE::IScopedLockInterface> held;
-        held.narrow(new ScopedLock(RecordRef::share(this)), true);
+        held.narrow(&m_heldLock, true);
+        m_heldLock.releaseReference(nullptr);  // take's count: `held` holds one
         lock = std::move(held);
         return ZORResult_19_0();
     });

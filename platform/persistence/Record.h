@@ -82,6 +82,34 @@ class RecordLock {
     int m_depth = 0;  // the holder's alone
 };
 
+class Record;
+
+// The held form of one record's lock that the record's lock operation hands out: one per
+// record, inside it, counted like any service. While any reference to it is counted it
+// holds one level of the record's lock and one reference to the record; its last release
+// gives both back. A thread that asks for the lock again while its form is out shares it
+// instead of holding a further level.
+class HeldRecordLock final : public CAE::IScopedLockInterface {
+  public:
+    explicit HeldRecordLock(Record& record) noexcept : m_record(record) {}
+
+    // Counts one more holder for a caller that has just taken the record's lock.
+    void take() noexcept;
+
+    void addReference() override { m_count.fetch_add(1, std::memory_order_relaxed); }
+    void releaseReference(void** released) override;
+    ZORInt32 getInterface(const ZORUUID& iid, void** out) override;
+    std::string getServiceName() override;
+    ZORInt64 getInstanceID() override { return m_instanceId.load(std::memory_order_relaxed); }
+
+  private:
+    Record& m_record;
+    // A new number each time it is taken while no one held it: each holding is a service
+    // of its own.
+    std::atomic<ZORInt64> m_instanceId{0};
+    std::atomic<ZORInt32> m_count{0};  // last: the record's data lock fits in the space after
+};
+
 // The type of records made with one dotted type name and class name: kept once for the
 // life of the process, every record of the type points at it.
 struct RecordType {
@@ -528,11 +556,13 @@ class Record final : public CAE::IDynamicPersistentObjectInterface,
     ZORWeakReferenceTarget m_refs;
 
     // What finding a record's live object reads, beside the name a search by name has just
-    // read: the record's lock, its data lock and the object attached (guarded by m_data). At a
-    // hundred thousand records each further line is a miss to main memory.
+    // read: the record's lock (and the held form its lock operation hands out), its data lock
+    // and the object attached (guarded by m_data). At a hundred thousand records each further
+    // line is a miss to main memory.
     RecordLock m_lock;
-    DataLock m_data;
     ZORWeakReference m_proxy;
+    [[no_unique_address]] HeldRecordLock m_heldLock{*this};
+    DataLock m_data;
 
     // Guarded by the model's structure lock.
     ZORUString m_name;
