@@ -289,6 +289,7 @@ void KAMCoreService::addProxy(const ZORIService& object) {
     ZORUUID guid;
     if (!readObjectGuid(object, guid))
         raise("IKAMProxyCacheInterface::addProxy - the object's record GUID cannot be read");
+    m_cache.prefetch(Pfw::UuidHash{}(guid));  // on its way while the weak reference is made
     ZORWeakReference weak(object);
     // A cache that held the object counted would keep it alive for ever.
     if (weak.isEmpty())

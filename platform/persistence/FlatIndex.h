@@ -9,18 +9,58 @@
 //
 // Traits: `static bool empty(const Slot&)` (a value-initialised slot is empty) and
 // `static std::size_t hash(const Slot&)`, the same hash the caller passes for the slot's key.
+// A traits class with `static constexpr bool kPrefetched = true` also gets prefetch(), for the
+// indexes that grow with the model.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace ZOR::Pfw {
 
+namespace detail {
+
+template <class Traits>
+concept PrefetchedIndex = Traits::kPrefetched;
+
+// Asks the processor to bring the line at `address` into the cache. Only a hint: any address
+// may be given, it never faults.
+inline void prefetchLine(std::uintptr_t address) noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" ::"m"(*reinterpret_cast<const char*>(address)));
+#else
+    __builtin_prefetch(reinterpret_cast<const void*>(address));
+#endif
+}
+
+// Where an index's table stands, readable without the index's lock: a prefetch needs no more
+// than an address that was right a moment ago.
+struct TableHint {
+    std::atomic<std::uintptr_t> base{0};
+    std::atomic<std::size_t> mask{0};
+};
+struct NoTableHint {};
+
+}  // namespace detail
+
 template <class Slot, class Traits>
 class FlatIndex {
   public:
     std::size_t size() const noexcept { return m_count; }
+
+    // Brings the first slot a search for `hash` reads into the cache, so that a caller that
+    // knows the key early has the miss overlap its other work. Callable without the lock that
+    // guards the index: it reads only the table's last published place.
+    void prefetch(std::size_t hash) const noexcept requires detail::PrefetchedIndex<Traits> {
+        const std::uintptr_t base = m_hint.base.load(std::memory_order_relaxed);
+        if (base == 0) return;
+        const std::size_t mask = m_hint.mask.load(std::memory_order_relaxed);
+        detail::prefetchLine(base + (hash & mask) * sizeof(Slot));
+    }
 
     // The first slot of that hash that `match` accepts, in the order they were inserted
     // among those of the same hash; null when there is none.
@@ -85,6 +125,7 @@ class FlatIndex {
         if (!any) return;
         std::vector<Slot> old(m_slots.size());
         old.swap(m_slots);
+        published();
         reinsert(old, remove);
     }
 
@@ -101,7 +142,17 @@ class FlatIndex {
     void grow() {
         std::vector<Slot> old(m_slots.empty() ? 8 : m_slots.size() * 2);
         old.swap(m_slots);
+        published();
         reinsert(old, [](const Slot&) { return false; });
+    }
+
+    // The table has moved: tells prefetch() where it stands now.
+    void published() noexcept {
+        if constexpr (detail::PrefetchedIndex<Traits>) {
+            m_hint.base.store(reinterpret_cast<std::uintptr_t>(m_slots.data()),
+                              std::memory_order_relaxed);
+            m_hint.mask.store(mask(), std::memory_order_relaxed);
+        }
     }
 
     // Inserts the slots of `old` that `drop` does not accept into the (empty) table. They are
@@ -124,6 +175,9 @@ class FlatIndex {
 
     std::vector<Slot> m_slots;
     std::size_t m_count = 0;
+    [[no_unique_address]] std::conditional_t<detail::PrefetchedIndex<Traits>, detail::TableHint,
+                                             detail::NoTableHint>
+        m_hint;
 };
 
 }  // namespace ZOR::Pfw

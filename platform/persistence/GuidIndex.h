@@ -20,6 +20,7 @@ struct GuidSlot {
     ZORWeakReference service;  // never empty in a used slot: an empty one marks a free slot
 };
 struct GuidSlotTraits {
+    static constexpr bool kPrefetched = true;
     static bool empty(const GuidSlot& s) noexcept { return s.service.isEmpty(); }
     static std::size_t hash(const GuidSlot& s) noexcept { return UuidHash{}(s.guid); }
 };

@@ -33,10 +33,11 @@ ZORResult_19_0 badFlag(ZORUInt16 index) {
 
 }  // namespace
 
-Record::Record(const std::shared_ptr<ModelState>& model, const Identity& identity)
+Record::Record(const std::shared_ptr<ModelState>& model, const Identity& identity,
+               const ZORUUID& guid)
     : m_model(model),
       m_kind(identity.kind),
-      m_guid(newRecordGuid()),
+      m_guid(guid),
       m_oid(model->nextOid.fetch_add(1, std::memory_order_relaxed)),
       m_type(recordType(identity.typeName, identity.className)),
       m_instanceId(Host::newInstanceId()),
@@ -44,7 +45,11 @@ Record::Record(const std::shared_ptr<ModelState>& model, const Identity& identit
       m_name(identity.name) {}
 
 RecordRef Record::create(const std::shared_ptr<ModelState>& model, const Identity& identity) {
-    RecordRef record = RecordRef::adopt(new Record(model, identity));
+    // The GUID comes first, so that its index slot, a miss in a large model, is on its way
+    // while the record is made.
+    const ZORUUID guid = newRecordGuid();
+    model->byGuid.prefetch(UuidHash{}(guid));
+    RecordRef record = RecordRef::adopt(new Record(model, identity, guid));
     ZORWeakReference entry(record->selfService());
     std::lock_guard lock(model->indexLock);
     model->byGuid.assign(record->m_guid, std::move(entry));

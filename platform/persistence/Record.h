@@ -339,7 +339,7 @@ class Record final : public CAE::IDynamicPersistentObjectInterface,
     void unlockRecord();
 
   private:
-    Record(const std::shared_ptr<ModelState>& model, const Identity& identity);
+    Record(const std::shared_ptr<ModelState>& model, const Identity& identity, const ZORUUID& guid);
 
     // Where a record stands in its container.
     enum class Place { Root, Child, Blob, GenericContainer };
@@ -369,6 +369,7 @@ class Record final : public CAE::IDynamicPersistentObjectInterface,
         Record* last = nullptr;
     };
     struct NameSlotTraits {
+        static constexpr bool kPrefetched = true;
         static bool empty(const NameSlot& s) noexcept { return s.last == nullptr; }
         static std::size_t hash(const NameSlot& s) noexcept { return s.hash; }
     };
@@ -488,7 +489,11 @@ class Record final : public CAE::IDynamicPersistentObjectInterface,
     void adoptChild(RecordRef child);
     // The children's name index: entering and leaving it under the child's m_name, and each
     // child of a name in the order they came under it while visit answers true.
-    NameSlot* namedSlot(const ZORUString& name);
+    NameSlot* namedSlot(const ZORUString& name, std::uint32_t hash);
+    NameSlot* namedSlot(const ZORUString& name) {
+        return namedSlot(name, nameHash(name));
+    }
+    static std::uint32_t nameHash(const ZORUString& name);
     void indexName(Record& child);
     void unindexName(Record& child);
     template <class Visit>

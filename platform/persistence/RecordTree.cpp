@@ -56,14 +56,11 @@ ZORResult_19_0 Record::modelRecord(ZORIServiceInterface* service, Record*& recor
     return {};
 }
 
-namespace {
-std::uint32_t nameHash(const ZORUString& name) {
+std::uint32_t Record::nameHash(const ZORUString& name) {
     return static_cast<std::uint32_t>(hashText(name));
 }
-}  // namespace
 
-Record::NameSlot* Record::namedSlot(const ZORUString& name) {
-    const std::uint32_t hash = nameHash(name);
+Record::NameSlot* Record::namedSlot(const ZORUString& name, std::uint32_t hash) {
     Extras* x = extrasIfAny();
     if (!x) return nullptr;
     return x->byName.find(
@@ -71,14 +68,15 @@ Record::NameSlot* Record::namedSlot(const ZORUString& name) {
 }
 
 void Record::indexName(Record& child) {
-    if (NameSlot* slot = namedSlot(child.m_name)) {
+    const std::uint32_t hash = nameHash(child.m_name);
+    if (NameSlot* slot = namedSlot(child.m_name, hash)) {
         child.m_nextOfName = slot->last->m_nextOfName;
         slot->last->m_nextOfName = &child;
         slot->last = &child;
         return;
     }
     child.m_nextOfName = &child;
-    extras().byName.insert(nameHash(child.m_name), {nameHash(child.m_name), &child});
+    extras().byName.insert(hash, {hash, &child});
 }
 
 void Record::unindexName(Record& child) {
@@ -576,6 +574,8 @@ ZORResult_19_0 Record::createChild(
     const CAE::DPOCreateRecord& record, RecordKind kind,
     ZORSmartPointer<CAE::IDynamicPersistentObjectInterface>& created) {
     if (record.type.isEmpty()) return failure(CAE::kInvalidArgument, "a record needs a type");
+    // The name's index slot is on its way while the record is made.
+    if (const Extras* x = extrasIfAny()) x->byName.prefetch(nameHash(record.name));
     RecordRef child = Record::create(m_model, {kind, record.name, record.type, record.className});
     {
         std::lock_guard lock(m_model->structure);
