@@ -46,6 +46,16 @@ ZORUString recordTypeOf(const ZORUString& className) {
     return type;
 }
 
+// An empty sequence sharing one block made once: a sequence made empty takes a block of its
+// own from the kernel, and a search would take three (its two unused lists and the answer)
+// only to give them back. A write to a shared block detaches first, so the shared one stays
+// empty.
+template <class T>
+ZORSequence<T> emptySequence() {
+    static const ZORSequence<T> empty;
+    return empty;
+}
+
 }  // namespace
 
 KAMObjectManager::KAMObjectManager(ZORIQuorvelServiceAccess* owner,
@@ -308,10 +318,11 @@ DynamicRecord KAMObjectManager::openDPO(const ZORUString& name, const ZORIServic
                                         const ZORUString& type) {
     if (name.isBogus()) raise("openDPO", u"Object name is not a valid text");
     const Container where = toContainer("openDPO", container);
-    const DPOQueryRecord query{name, typeOrOwn(type), {}, {}};
+    const DPOQueryRecord query{name, typeOrOwn(type), emptySequence<ZORUString>(),
+                               emptySequence<ZORAny_19_0>()};
     if (m_traceLevel != 0) traceLine("KAM: Lookup DPO in container ", name);
 
-    ZORSequence<DynamicRecord> found;
+    ZORSequence<DynamicRecord> found = emptySequence<DynamicRecord>();
     checkResult(where->findObjects(query, found));
     if (found.empty()) raise("openDPO", u"Persistent object was not found with the name of ", name);
     if (found.length() > 1)
