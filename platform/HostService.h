@@ -15,7 +15,8 @@ template <class First, class... Views>
 class HostService : public First,
                     public Views...,
                     public ZORIWeakReferenceSupportInterface,
-                    private ReleasedObject {
+                    private ReleasedObject,
+                    public ZORWeakCounted {
   public:
     void addReference() override { m_count.addReference(); }
     void releaseReference(void** released) override {
@@ -30,7 +31,7 @@ class HostService : public First,
     ZORWeakControlBlock* getWeakControlBlock() override { return m_count.shareControlBlock(); }
 
   protected:
-    HostService() : m_instanceId(newInstanceId()), m_count(self()) {}
+    HostService() : ZORWeakCounted(static_cast<First*>(this)), m_instanceId(newInstanceId()) {}
     virtual ~HostService() = default;
     ZORIServiceInterface* self() { return static_cast<First*>(this); }
 
@@ -38,7 +39,6 @@ class HostService : public First,
     void destroy() override { delete this; }
 
     const ZORInt64 m_instanceId;
-    ZORWeakReferenceTarget m_count;
 };
 
 }  // namespace ZOR::Host

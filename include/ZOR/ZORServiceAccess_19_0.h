@@ -5,7 +5,8 @@
 // A service object begins with no reference counted; whoever hands it out counts the first.
 // When a release gives back the last reference, the object is destroyed through its virtual
 // destructor, which the most derived class overrides. The count lives in a weak-reference
-// target, so records and caches that hold the object weakly never see it come back.
+// target, so records and caches that hold the object weakly never see it come back; an
+// object made with `new` keeps the target's block in its own allocation.
 //
 // The object's own interface query answers the weak-reference support, and the attach id
 // that an object of the object model sends after it attached the service to its record: the
@@ -24,7 +25,8 @@ namespace ZOR {
 
 class ZORServiceAccess_19_0 : public ZORIServiceAccess,
                               public ZORIWeakReferenceSupportInterface,
-                              private ReleasedObject {
+                              private ReleasedObject,
+                              public ZORWeakCounted {
   public:
     // access: the factory context the framework made the object in (may be null for an
     // object made outside a factory: its lookups then find nothing); the object holds it
@@ -79,7 +81,6 @@ class ZORServiceAccess_19_0 : public ZORIServiceAccess,
 
     ZORIFactoryAccess* const m_access;
     const ZORInt64 m_instanceID;
-    ZORWeakReferenceTarget m_count;
 };
 
 }  // namespace ZOR

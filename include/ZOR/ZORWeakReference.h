@@ -11,6 +11,9 @@
 
 #include <ZOR/ZORSmartPointer.h>
 
+#include <cstddef>
+#include <new>
+
 namespace ZOR {
 
 // The kernel's shared block between a service and its weak references; opaque here.
@@ -75,6 +78,37 @@ class ZORWeakReferenceTarget {
 
   private:
     ZORWeakControlBlock* m_block;
+};
+
+// The base of a counted service that supports weak references: its target. When the service
+// is made with `new`, the target's control block lives in the same allocation, just in front
+// of the object: one allocation serves both, and a count touches the line beside the object's
+// first instead of a block of its own elsewhere on the heap. The memory goes back at the later
+// of the object's deletion and the end of the last weak reference that holds the block; in
+// between, nothing reads or writes the ended object's memory, only the block in front of it.
+//
+// A service made any other way (a local, a member, made with placement new in storage of
+// another object) counts in a block of its own, as a lone ZORWeakReferenceTarget does; so
+// does one whose making made another such service first, before its own target was built.
+class ZORWeakCounted {
+  public:
+    static void* operator new(std::size_t size);
+    static void operator delete(void* object) noexcept;
+    static void operator delete(void* object, std::size_t size) noexcept;
+    // The block in front keeps the object aligned as the global allocation does, and no more:
+    // a type that needs more cannot be made with `new`.
+    static void* operator new(std::size_t size, std::align_val_t alignment) = delete;
+    // The class-level forms above hide the global placement form; it stays available.
+    static void* operator new(std::size_t, void* place) noexcept { return place; }
+    static void operator delete(void*, void*) noexcept {}
+
+  protected:
+    explicit ZORWeakCounted(ZORIServiceInterface* self, ZORInt32 initialCount = 0)
+        : m_count(self, initialCount) {}
+    ~ZORWeakCounted() = default;
+
+    // The service's reference count and weak-reference target.
+    ZORWeakReferenceTarget m_count;
 };
 
 }  // namespace ZOR

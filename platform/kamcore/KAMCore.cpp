@@ -63,10 +63,10 @@ ZORSequence<ZORUUID> toSequence(const std::set<ZORUUID>* ids) {
 // --- life ---
 
 KAMCoreService::KAMCoreService(CoreSettings settings, const ZORIService& model)
-    : m_settings(std::move(settings)),
+    : ZORWeakCounted(static_cast<KAM::IKAMObjectFactoryInterface*>(this)),
+      m_settings(std::move(settings)),
       m_model(model),
       m_instanceId(newInstanceId()),
-      m_count(self()),
       m_modelObject(std::make_unique<ModelObject>(self(), m_model)) {}
 
 KAMCoreService::~KAMCoreService() = default;

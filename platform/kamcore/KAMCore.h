@@ -100,7 +100,8 @@ class KAMCoreService final : public KAM::IKAMObjectFactoryInterface,
                              public Services::TypeRegistry::ITypeRegistryInterface,
                              public Util::SystemUtils::ZORIFileUtilsInterface,
                              public Util::SystemUtils::ZORIPathUtilsInterface,
-                             private ReleasedObject {
+                             private ReleasedObject,
+                             public ZORWeakCounted {
   public:
     static constexpr const char* kServiceName = "ZOR.KAM.KAMCore";
 
@@ -234,7 +235,6 @@ class KAMCoreService final : public KAM::IKAMObjectFactoryInterface,
     const CoreSettings m_settings;
     const ZORIService m_model;
     const ZORInt64 m_instanceId;
-    ZORWeakReferenceTarget m_count;
     std::unique_ptr<ModelObject> m_modelObject;
 
     mutable std::mutex m_hostMutex;  // the host's registrations

@@ -15,9 +15,9 @@ constexpr ZORUUID kAttachId{0x502ec472598d3022ULL, 0x86436f0150af342eULL};
 }  // namespace
 
 ZORServiceAccess_19_0::ZORServiceAccess_19_0(ZORIFactoryAccess* access, bool /*factoryService*/)
-    : m_access(access),
-      m_instanceID(Kernel::nextInstanceID()),
-      m_count(static_cast<ZORIServiceAccess*>(this)) {
+    : ZORWeakCounted(static_cast<ZORIServiceAccess*>(this)),
+      m_access(access),
+      m_instanceID(Kernel::nextInstanceID()) {
     if (m_access) m_access->keep();
 }
 

@@ -35,13 +35,16 @@ ZORResult_19_0 badFlag(ZORUInt16 index) {
 
 Record::Record(const std::shared_ptr<ModelState>& model, const Identity& identity,
                const ZORUUID& guid)
-    : m_model(model),
+    // self()'s view, spelled out: no member function may run before the bases stand.
+    : ZORWeakCounted(static_cast<CAE::IPersistentObjectInterface*>(
+                         static_cast<CAE::IDynamicPersistentObjectInterface*>(this)),
+                     1),
+      m_model(model),
       m_kind(identity.kind),
       m_guid(guid),
       m_oid(model->nextOid.fetch_add(1, std::memory_order_relaxed)),
       m_type(recordType(identity.typeName, identity.className)),
       m_instanceId(Host::newInstanceId()),
-      m_refs(self(), 1),
       m_name(identity.name) {}
 
 RecordRef Record::create(const std::shared_ptr<ModelState>& model, const Identity& identity) {

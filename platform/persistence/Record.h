@@ -154,7 +154,8 @@ class Record final : public CAE::IDynamicPersistentObjectInterface,
                      public CAE::IBlobInterface,
                      public CAE::IInstanceInterface,
                      public CAE::IObjectAppendageInterface,
-                     public ZORIWeakReferenceSupportInterface {
+                     public ZORIWeakReferenceSupportInterface,
+                     public ZORWeakCounted {
   public:
     struct Identity {
         RecordKind kind;
@@ -188,9 +189,9 @@ class Record final : public CAE::IDynamicPersistentObjectInterface,
         return p;
     }
 
-    void retain() noexcept { m_refs.addReference(); }
+    void retain() noexcept { m_count.addReference(); }
     void release() noexcept {
-        if (m_refs.releaseReference()) delete this;
+        if (m_count.releaseReference()) delete this;
     }
 
     // Host settings (see PfwHost.h).
@@ -208,7 +209,7 @@ class Record final : public CAE::IDynamicPersistentObjectInterface,
     ZORInt64 getInstanceID() override { return m_instanceId; }
 
     // ZORIWeakReferenceSupportInterface
-    ZORWeakControlBlock* getWeakControlBlock() override { return m_refs.shareControlBlock(); }
+    ZORWeakControlBlock* getWeakControlBlock() override { return m_count.shareControlBlock(); }
 
     // IPersistentObjectInterface
     ZORResult_19_0 getTypeID(ZORUInt32& typeId) override;
@@ -558,7 +559,6 @@ class Record final : public CAE::IDynamicPersistentObjectInterface,
     const ZORUInt64 m_oid;
     const RecordType& m_type;
     const ZORInt64 m_instanceId;
-    ZORWeakReferenceTarget m_refs;
 
     // What finding a record's live object reads, beside the name a search by name has just
     // read: the record's lock (and the held form its lock operation hands out), its data lock
