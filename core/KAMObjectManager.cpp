@@ -394,25 +394,22 @@ ZORSmartPointer<IScopedLockInterface> lockOf(const DynamicRecord& record) {
 
 }  // namespace
 
-ZORSmartPointer<IKAMObjectInterface> KAMObjectManager::newObject(const DynamicRecord& record,
-                                                                 ZORInt32 mode,
-                                                                 const TieMaker& make) {
-    ZORSmartPointer<IKAMObjectInterface> object;
+ZORIService KAMObjectManager::newObject(const DynamicRecord& record, ZORInt32 mode,
+                                        const TieMaker& make) {
+    ZORIService object;
     try {
         object = make(record, mode);
     } catch (const AttachedElsewhere& lost) {
         // Another object stood over the record first (one made outside this lock); the one
         // made here has ended without being handed out.
-        return ZORSmartPointer<IKAMObjectInterface>(lost.attached);
+        return lost.attached;
     }
     m_proxyCache->addProxy(object);
     return object;
 }
 
-ZORSmartPointer<IKAMObjectInterface> KAMObjectManager::createObjectWith(const ZORUString& name,
-                                                                        const ZORIService& parent,
-                                                                        ZORUInt32 namingKey,
-                                                                        const TieMaker& make) {
+ZORIService KAMObjectManager::createObjectWith(const ZORUString& name, const ZORIService& parent,
+                                               ZORUInt32 namingKey, const TieMaker& make) {
     const DynamicRecord record = createDPO(name, parent, namingKey, false, {}, {});
     const auto held = lockOf(record);
     return newObject(record, Mode::Create, make);
@@ -425,7 +422,8 @@ ZORSmartPointer<IKAMObjectInterface> KAMObjectManager::openObjectWith(const ZORU
     const auto held = lockOf(found);
     ZORSmartPointer<IKAMObjectInterface> live;
     const DynamicRecord record = findExistingProxy(found, live);
-    return live ? live : newObject(record, Mode::Open, make);
+    if (live) return live;
+    return ZORSmartPointer<IKAMObjectInterface>(newObject(record, Mode::Open, make));
 }
 
 ZORSmartPointer<IKAMObjectInterface> KAMObjectManager::wrapObjectWith(const ZORIService& object,
@@ -436,7 +434,8 @@ ZORSmartPointer<IKAMObjectInterface> KAMObjectManager::wrapObjectWith(const ZORI
     const auto held = lockOf(converted);
     ZORSmartPointer<IKAMObjectInterface> live;
     const DynamicRecord record = wrapRecord(converted, live, {});
-    return live ? live : newObject(record, Mode::Wrap, make);
+    if (live) return live;
+    return ZORSmartPointer<IKAMObjectInterface>(newObject(record, Mode::Wrap, make));
 }
 
 }  // namespace ZOR::KAM

@@ -111,11 +111,11 @@ class KAMObjectManager {
     // or making the object is one step per record, under the record's lock: callers that
     // meet on one record get one object, never one that is still being made. A new object
     // that finds another one attached to its record ends unseen, and that one is answered.
-    // Wrapping an empty object answers an empty reference, with nothing made.
-    ZORSmartPointer<IKAMObjectInterface> createObjectWith(const ZORUString& name,
-                                                          const ZORIService& parent,
-                                                          ZORUInt32 namingKey,
-                                                          const TieMaker& make);
+    // Wrapping an empty object answers an empty reference, with nothing made. A create
+    // answers the object as its maker made it (or the one found attached), for the caller to
+    // narrow once to the view it hands out.
+    ZORIService createObjectWith(const ZORUString& name, const ZORIService& parent,
+                                 ZORUInt32 namingKey, const TieMaker& make);
     ZORSmartPointer<IKAMObjectInterface> openObjectWith(const ZORUString& name,
                                                         const ZORIService& container,
                                                         const TieMaker& make);
@@ -174,8 +174,7 @@ class KAMObjectManager {
     DynamicRecord wrapRecord(const DynamicRecord& record,
                              ZORSmartPointer<IKAMObjectInterface>& proxy, const ZORUString& type);
     // A new object over record made by make (the record's lock held), entered in the cache.
-    ZORSmartPointer<IKAMObjectInterface> newObject(const DynamicRecord& record, ZORInt32 mode,
-                                                   const TieMaker& make);
+    ZORIService newObject(const DynamicRecord& record, ZORInt32 mode, const TieMaker& make);
 
     template <class I>
     ZORSmartPointer<I> persistentAs(const std::string& operation, const ZORIService& reference,
