@@ -44,6 +44,15 @@ std::string hex(const ZORUUID& id) {
     return id.toString();
 }
 
+// The view of a service that the caller's reference keeps alive, counting nothing more.
+template <class I>
+I* bareView(const ZORIService& service) {
+    void* view = nullptr;
+    ZORIServiceInterface* const s = service.getService();
+    if (!s || s->getInterface(InterfaceIdentity<I>::uuid, &view) != 0) return nullptr;
+    return static_cast<I*>(view);
+}
+
 template <class I>
 ZORSmartPointer<I> quietly(const ZORIService& service) {
     ZORSmartPointer<I> view;
@@ -195,7 +204,7 @@ bool KAMCoreService::readObjectGuid(const ZORIService& object, ZORUUID& guid) {
         reader = m_guidReader;
     }
     if (reader && reader(object, guid)) return true;
-    if (auto kam = quietly<IKAMObjectInterface>(object)) {
+    if (IKAMObjectInterface* kam = bareView<IKAMObjectInterface>(object)) {
         guid = kam->getGUID();
         return guid != ZORUUID{};
     }
