@@ -207,8 +207,8 @@ DynamicRecord KAMObjectManager::toDynamicPersistentObject(const std::string& ope
                                                            u"IDynamicPersistentObject");
 }
 
-ZORUString KAMObjectManager::typeOrOwn(const ZORUString& type) {
-    return type.isEmpty() ? getTypeName() : type;
+const ZORUString& KAMObjectManager::typeOrOwn(const ZORUString& type) {
+    return type.isEmpty() ? ownTypeName() : type;
 }
 
 void KAMObjectManager::traceRecord(const char* prefix, const DynamicRecord& record) {
@@ -282,8 +282,20 @@ void KAMObjectManager::postCreateDPO(
         checkResult(record.updateTimeStamp());
 }
 
+void KAMObjectManager::makeOwnNames() {
+    std::call_once(m_ownNamesMade, [this] {
+        m_ownTypeName = getTypeName();
+        m_ownRecordType = recordTypeOf(m_ownTypeName);
+    });
+}
+
+const ZORUString& KAMObjectManager::ownTypeName() {
+    makeOwnNames();
+    return m_ownTypeName;
+}
+
 const ZORUString& KAMObjectManager::ownRecordType() {
-    std::call_once(m_ownRecordTypeMade, [this] { m_ownRecordType = recordTypeOf(getTypeName()); });
+    makeOwnNames();
     return m_ownRecordType;
 }
 
@@ -293,13 +305,11 @@ DynamicRecord KAMObjectManager::createDPO(const ZORUString& name, const ZORIServ
     // A bogus name would read as empty and be replaced by a generated one.
     if (name.isBogus()) raise("createDPO", u"Object name is not a valid text");
     const Container container = toContainer("createDPO", parent);
-    ZORUString objectName = nameForNew(name, namingKey, container);
-    ZORUString className = typeOrOwn(type);
-    // The texts move into the request: its members are made in their order, the record type
-    // from the class name before that goes.
-    const DPOCreateRecord create{std::move(objectName),
+    const ZORUString& className = typeOrOwn(type);
+    // The request's texts are made in place, each copied once.
+    const DPOCreateRecord create{name.isEmpty() ? nameForNew(name, namingKey, container) : name,
                                  type.isEmpty() ? ownRecordType() : recordTypeOf(className),
-                                 std::move(className)};
+                                 className};
     const bool extended = useExtendedCreation(useOptions, options, container);
     if (m_traceLevel != 0) traceLine("KAM: Create DPO ", create.name, " of type ", create.type);
 
@@ -370,7 +380,7 @@ DynamicRecord KAMObjectManager::wrapRecord(const DynamicRecord& dynamicRecord,
     const DynamicRecord record = findExistingProxy(dynamicRecord, proxy);
     if (proxy) return record;
 
-    const ZORUString expected = typeOrOwn(type);
+    const ZORUString& expected = typeOrOwn(type);
     ZORUString actual;
     if (!record->getClassName(actual).isOk()) raise("wrapDPO", u"Unable to get class name ");
     if (actual != expected)

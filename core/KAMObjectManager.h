@@ -138,8 +138,11 @@ class KAMObjectManager {
     void postCreateDPO(const ZORUString& className,
                        PersistenceFW::CAEData::IPersistentObjectInterface& record,
                        const ZORSmartPointer<IKAMObjectFactoryInterface>& objectFactory);
-    // The record type of the manager's own class, made at the first create.
+    // The manager's own class and its record type, made at the first use: the class is read
+    // once instead of copied out of getTypeName at every create and open.
+    const ZORUString& ownTypeName();
     const ZORUString& ownRecordType();
+    void makeOwnNames();
 
     ZORIQuorvelServiceAccess* const m_owner;  // not counted: the manager tie owns this manager
     ZORSmartPointer<IKAMObjectFactoryInterface> m_objectFactory;
@@ -148,7 +151,8 @@ class KAMObjectManager {
     ZORSmartPointer<IKAMCoreAccessorInterface> m_coreAccessor;
     TraceLevel m_traceLevel;
     bool m_proxyCacheEnabled = false;
-    std::once_flag m_ownRecordTypeMade;
+    std::once_flag m_ownNamesMade;
+    ZORUString m_ownTypeName;
     ZORUString m_ownRecordType;
 
     // One entry of the extension-factory registry. Every UUID of a registration shares its
@@ -179,7 +183,9 @@ class KAMObjectManager {
     template <class I>
     ZORSmartPointer<I> persistentAs(const std::string& operation, const ZORIService& reference,
                                     const char16_t* name);
-    ZORUString typeOrOwn(const ZORUString& type);
+    // The class asked for, or the manager's own when none is (the reference lives as long as
+    // `type` and the manager).
+    const ZORUString& typeOrOwn(const ZORUString& type);
     bool useExtendedCreation(bool useOptions, const ZORUString& options, const Container& parent);
     ZORUString nameForNew(const ZORUString& name, ZORUInt32 namingKey, const Container& parent);
     // "<prefix><stored name> (OID=<hex>)" when the record's name can be read.
