@@ -487,7 +487,12 @@ class Record final : public CAE::IDynamicPersistentObjectInterface,
     bool internalValue(const ZORUString& name, Value& value);
 
     // The shape of the model (RecordTree.cpp); structure held.
-    void adoptChild(RecordRef child);
+    // `hash` is nameHash of the child's name, for a caller that has it already.
+    void adoptChild(RecordRef child, std::uint32_t hash);
+    void adoptChild(RecordRef child) {
+        const std::uint32_t hash = Record::nameHash(child->m_name);
+        adoptChild(std::move(child), hash);
+    }
     // The children's name index: entering and leaving it under the child's m_name, and each
     // child of a name in the order they came under it while visit answers true.
     NameSlot* namedSlot(const ZORUString& name, std::uint32_t hash);
@@ -495,7 +500,10 @@ class Record final : public CAE::IDynamicPersistentObjectInterface,
         return namedSlot(name, nameHash(name));
     }
     static std::uint32_t nameHash(const ZORUString& name);
-    void indexName(Record& child);
+    void indexName(Record& child, std::uint32_t hash);
+    void indexName(Record& child) {
+        indexName(child, nameHash(child.m_name));
+    }
     void unindexName(Record& child);
     template <class Visit>
     void forEachNamed(const ZORUString& name, Visit&& visit);

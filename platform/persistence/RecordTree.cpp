@@ -67,8 +67,7 @@ Record::NameSlot* Record::namedSlot(const ZORUString& name, std::uint32_t hash) 
         hash, [&](const NameSlot& s) { return s.hash == hash && sameText(s.last->m_name, name); });
 }
 
-void Record::indexName(Record& child) {
-    const std::uint32_t hash = nameHash(child.m_name);
+void Record::indexName(Record& child, std::uint32_t hash) {
     if (NameSlot* slot = namedSlot(child.m_name, hash)) {
         child.m_nextOfName = slot->last->m_nextOfName;
         slot->last->m_nextOfName = &child;
@@ -109,11 +108,11 @@ void Record::forEachNamed(const ZORUString& name, Visit&& visit) {
     } while (r != first);
 }
 
-void Record::adoptChild(RecordRef child) {
+void Record::adoptChild(RecordRef child, std::uint32_t hash) {
     Record& c = *child;
     c.m_parent = WeakRecord(*this);
     c.m_place = Place::Child;
-    indexName(c);
+    indexName(c, hash);
     extras().children.push_back(std::move(child));
 }
 
@@ -575,12 +574,13 @@ ZORResult_19_0 Record::createChild(
     ZORSmartPointer<CAE::IDynamicPersistentObjectInterface>& created) {
     if (record.type.isEmpty()) return failure(CAE::kInvalidArgument, "a record needs a type");
     // The name's index slot is on its way while the record is made.
-    if (const Extras* x = extrasIfAny()) x->byName.prefetch(nameHash(record.name));
+    const std::uint32_t hash = nameHash(record.name);
+    if (const Extras* x = extrasIfAny()) x->byName.prefetch(hash);
     RecordRef child = Record::create(m_model, {kind, record.name, record.type, record.className});
     {
         std::lock_guard lock(m_model->structure);
         if (m_deleted) return refused("a deleted container takes no new records");
-        adoptChild(child);
+        adoptChild(child, hash);
     }
     created = child->ref<CAE::IDynamicPersistentObjectInterface>();
     return {};
