@@ -15,19 +15,32 @@
 
 namespace ZOR::Pfw {
 
+// Four UTF-16 code units as one word.
+inline std::uint64_t unitWord(const char16_t* p) noexcept {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
 // A text's UTF-16 code units hashed four at a time, inline: every attribute and name lookup
-// hashes its key, and the text's own hashCode takes one unit per step behind a call.
+// hashes its key, and the text's own hashCode takes one unit per step behind a call. A text
+// of four units or more ends with its last four units, read as one word even where it
+// overlaps the word before, so that no unit is read alone.
 inline std::size_t hashUnits(const char16_t* p, std::size_t n) noexcept {
     std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ n;
-    for (; n >= 4; p += 4, n -= 4) {
-        std::uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        h = (h ^ word) * 0xff51afd7ed558ccdULL;
-        h ^= h >> 29;
+    std::uint64_t last;
+    if (n >= 4) {
+        const char16_t* const end = p + n - 4;
+        for (; p < end; p += 4) {
+            h = (h ^ unitWord(p)) * 0xff51afd7ed558ccdULL;
+            h ^= h >> 29;
+        }
+        last = unitWord(end);
+    } else {
+        last = 0;
+        for (std::size_t i = 0; i < n; ++i) last |= std::uint64_t{p[i]} << (16 * i);
     }
-    std::uint64_t tail = 0;
-    if (n) std::memcpy(&tail, p, n * sizeof(char16_t));
-    h = (h ^ tail) * 0xc4ceb9fe1a85ec53ULL;
+    h = (h ^ last) * 0xc4ceb9fe1a85ec53ULL;
     return static_cast<std::size_t>(h ^ (h >> 32));
 }
 inline std::size_t hashText(const ZORUString& s) noexcept {
@@ -36,18 +49,17 @@ inline std::size_t hashText(const ZORUString& s) noexcept {
 struct UStringHash {
     std::size_t operator()(const ZORUString& s) const noexcept { return hashText(s); }
 };
-// n code units at p and q alike, compared four units at a time without the text class's
-// out-of-line comparison.
+// n code units at p and q alike, compared four units at a time (the last four as one word,
+// as the hash reads them) without the text class's out-of-line comparison.
 inline bool sameUnits(const char16_t* p, const char16_t* q, std::size_t n) noexcept {
-    for (; n >= 4; p += 4, q += 4, n -= 4) {
-        std::uint64_t x, y;
-        std::memcpy(&x, p, sizeof x);
-        std::memcpy(&y, q, sizeof y);
-        if (x != y) return false;
+    if (n < 4) {
+        for (; n > 0; ++p, ++q, --n)
+            if (*p != *q) return false;
+        return true;
     }
-    for (; n > 0; ++p, ++q, --n)
-        if (*p != *q) return false;
-    return true;
+    for (std::size_t i = 0; i + 4 < n; i += 4)
+        if (unitWord(p + i) != unitWord(q + i)) return false;
+    return unitWord(p + n - 4) == unitWord(q + n - 4);
 }
 inline bool sameText(const ZORUString& a, const ZORUString& b) noexcept {
     const auto n = static_cast<std::size_t>(a.length());

@@ -1,6 +1,7 @@
 // The framework's flat hash index against a plain list of the same slots: inserts and removals
 // in random order over a few hashes, so that runs of slots wrap around the end of the table and
-// removals shift slots of other hashes back, with the table at each of its sizes.
+// removals shift slots of other hashes back, with the table at each of its sizes; and the
+// hash and comparison of the texts that key the indexes of names and attributes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "persistence/FlatIndex.h"
+#include "persistence/ModelState.h"
 
 namespace {
 
@@ -82,6 +84,31 @@ TEST(FlatIndex, AnEmptyIndexFindsAndRemovesNothing) {
     EXPECT_EQ(index.find(3, [](const Slot&) { return true; }), nullptr);
     EXPECT_FALSE(index.erase(3, [](const Slot&) { return true; }));
     EXPECT_EQ(index.size(), 0u);
+}
+
+// The text functions read whole words and a last word that overlaps the one before: a unit
+// that one of those windows misses, or a read past the end (under the sanitizers), shows as
+// texts that differ in one place but compare alike, or equal texts that hash apart.
+TEST(IndexText, EveryUnitOfEveryLengthCounts) {
+    using namespace ZOR::Pfw;
+    for (std::size_t n = 0; n <= 21; ++n) {
+        std::u16string text;
+        for (std::size_t i = 0; i < n; ++i) text.push_back(static_cast<char16_t>(u'a' + i));
+        // A copy of its own, so that the two texts never share their units.
+        const std::u16string same = text;
+        EXPECT_TRUE(sameUnits(text.data(), same.data(), n)) << n;
+        EXPECT_EQ(hashUnits(text.data(), n), hashUnits(same.data(), n)) << n;
+        for (std::size_t at = 0; at < n; ++at) {
+            std::u16string other = text;
+            other[at] = u'#';
+            EXPECT_FALSE(sameUnits(text.data(), other.data(), n)) << n << " at " << at;
+            EXPECT_NE(hashUnits(text.data(), n), hashUnits(other.data(), n)) << n << " at " << at;
+        }
+        // A prefix of the text is another text.
+        if (n > 0) {
+            EXPECT_NE(hashUnits(text.data(), n), hashUnits(text.data(), n - 1)) << n;
+        }
+    }
 }
 
 }  // namespace
