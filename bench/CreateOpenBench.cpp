@@ -127,10 +127,12 @@ int main(int argc, char** argv) {
             ->Arg(1000)
             ->Iterations(20)
             ->Repetitions(5);
+        // One model per repetition at the larger size: a disturbed one shows in one sample
+        // of few, so there are as many as at the smaller size and more.
         Bench::withMinimum(benchmark::RegisterBenchmark(name, run))
             ->Arg(100000)
             ->Iterations(1)
-            ->Repetitions(3);
+            ->Repetitions(6);
     }
     Bench::FastestRuns fastest;
     benchmark::RunSpecifiedBenchmarks(&fastest);
