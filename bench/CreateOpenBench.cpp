@@ -127,8 +127,8 @@ int main(int argc, char** argv) {
             ->Arg(1000)
             ->Iterations(20)
             ->Repetitions(5);
-        // One model per repetition at the larger size: a disturbed one shows in one sample
-        // of few, so there are as many as at the smaller size and more.
+        // At the larger size each repetition is a single model, so a disturbance spoils a
+        // whole sample: six samples leave an undisturbed one to take the fastest of.
         Bench::withMinimum(benchmark::RegisterBenchmark(name, run))
             ->Arg(100000)
             ->Iterations(1)
