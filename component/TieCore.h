@@ -163,9 +163,14 @@ class TieCore : public QuorvelCommon, public Views... {
         }
     }
     bool built() const { return m_impl.load(std::memory_order_acquire) != nullptr; }
-    // Destroys the implementation while every base of the tie still stands.
+    // Destroys the implementation while every base of the tie still stands. The pointer stays
+    // as it was while the implementation's destructor runs, which may still use its tie; once
+    // the implementation is gone nothing in the tie's own ending may reach it.
     void tearDown() {
-        if (Impl* const impl = m_impl.exchange(nullptr, std::memory_order_acq_rel)) impl->~Impl();
+        if (Impl* const impl = m_impl.load(std::memory_order_acquire)) {
+            impl->~Impl();
+            m_impl.store(nullptr, std::memory_order_release);
+        }
     }
 
     // The tie's own answer to a query, or null: the implementation (once there is one), then

@@ -25,6 +25,9 @@ struct ProbeLog {
     ZORIService heldWhileMade;  // taken when the probe is told to keep its tie
     ZORIFactoryAccess* accessAtEnd = nullptr;
     ZORInt64 instanceAtEnd = 0;
+    void* implementationAtEnd = nullptr;
+    std::string callAtEnd = "not called";
+    ZORInt64 numberAtEnd = 0;
     int ended = 0;
 };
 inline ProbeLog g_log;
@@ -35,7 +38,7 @@ inline bool g_keepTie = false;
 class ProbeEntry {
   public:
     ProbeEntry(KAM::ZORIQuorvelServiceAccess* owner, ZORInt64 number, bool flag)
-        : m_number(number), m_flag(flag) {
+        : m_owner(owner), m_number(number), m_flag(flag) {
         g_log.implementationWhileMade = owner->getImplementation();
         g_log.accessWhileMade = owner->getFactoryAccess();
         void* out = nullptr;
@@ -51,13 +54,21 @@ class ProbeEntry {
             e.throwit("ZORException");
         }
     }
-    ~ProbeEntry() { ++g_log.ended; }
+    // Looks at its tie once more: the tie still points at this entry and still forwards to it.
+    ~ProbeEntry() {
+        g_log.implementationAtEnd = m_owner->getImplementation();
+        // The tie's view without a reference counted: its count is already spent.
+        auto* entry = dynamic_cast<KAM::IKAMProcessChangeEntryInterface*>(m_owner);
+        g_log.callAtEnd = raisedText([&] { g_log.numberAtEnd = entry->getChangeNumber(); });
+        ++g_log.ended;
+    }
 
     ZORInt64 getChangeNumber() { return m_number; }
     void setFlag(bool flag) { m_flag = flag; }
     bool getFlag() { return m_flag; }
 
   private:
+    KAM::ZORIQuorvelServiceAccess* m_owner;
     ZORInt64 m_number;
     bool m_flag;
 };
@@ -120,6 +131,18 @@ TEST_F(TieKindsTest, WhileItsImplementationIsMadeATieAnswersFromItsOwnTablesAlon
               static_cast<IKAMChangeEntryInterface*>(entry.get()))
         << "one view for the change-entry chain";
     EXPECT_EQ(entry->getServiceName(), "ZOR.KAM.Quorvel:ProbeEntry");
+}
+
+TEST_F(TieKindsTest, AnImplementationStillReachesItselfThroughItsTieWhileItEnds) {
+    ZORIService made = newTie<ChangeEntryTie<ProbeEntry>>(&services, ZORInt64{7}, true);
+    void* const implementation =
+        static_cast<ZORIQuorvelServiceAccess*>(made.getService())->getImplementation();
+    ASSERT_NE(implementation, nullptr);
+    made = ZORIService();
+    ASSERT_EQ(g_log.ended, 1);
+    EXPECT_EQ(g_log.implementationAtEnd, implementation);
+    EXPECT_EQ(g_log.callAtEnd, "");
+    EXPECT_EQ(g_log.numberAtEnd, 7);
 }
 
 TEST_F(TieKindsTest, AnImplementationThatRefusesToBeMadeLeavesNoTieBehind) {
