@@ -5,7 +5,8 @@
 //
 // Every line is built whole in a fresh stream (so numbers take the default formatting, six
 // significant digits for reals, whatever the host did to std::cout) and then written with a
-// newline and a flush: a read that raises leaves the lines before it on the terminal.
+// newline and a flush, leaving std::cout's formatting as the host set it: a read that raises
+// leaves the lines before it on the terminal.
 #include <ZOR/PersistenceFW/CAEData/IBlobInterface.h>
 #include <ZOR/Util/Units/FloatValue.h>
 #include <ZOR/ZORStringUtility.h>
@@ -64,8 +65,12 @@ const StringUtility::StringUtilityInstance_19_0& strings() {
     return StringUtility::baseStringUtilityInstance_19_0();
 }
 
-void printLine(const std::string& line) {
-    std::cout << line << std::endl;
+// Written unformatted, so that no width, fill or flag the host left on std::cout touches the
+// line, and none of them is used up.
+void printLine(std::string line) {
+    line += '\n';
+    std::cout.write(line.data(), static_cast<std::streamsize>(line.size()));
+    std::cout.flush();
 }
 
 // "Null", a blob by its file or its length, or the record's type and name with the type's

@@ -4,6 +4,7 @@
 #include <ZOR/ZORDynAny.h>
 
 #include <climits>
+#include <iostream>
 #include <map>
 #include <set>
 #include <string>
@@ -302,6 +303,54 @@ TEST_F(ObjectDumpTest, ElementListsAreBoundedByMaxElements) {
     OutputCapture out;
     impl(object).dump();
     EXPECT_EQ(out.lines(), dumped(object, 50));
+}
+
+// Whatever formatting the host left on std::cout, the dump prints as plainly as ever and
+// leaves that formatting as it found it.
+TEST_F(ObjectDumpTest, TheHostsFormattingOfStandardOutputIsNeitherUsedNorChanged) {
+    const ObjectRef object = create(u"Formatted");
+    set(object, u"Int", valueOf(ZORInt32{-7}));
+    set(object, u"Double", valueOf(ZORReal64{2.0 / 3}));
+    set(object, u"ID", valueOf(ZORUInt64{255}));
+    set(object, u"I32s", sequenceOf<ZORInt32>({4, 5, 6}));
+    ASSERT_EQ(attributeLines(object), (std::vector<std::string>{
+                                          "  Int = ZOR.ZORInt32 = -7",
+                                          "  Double = ZOR.ZORReal64 = 0.666667",
+                                          "  ID = ZOR.ZORUInt64 = 255 HEX(ff)",
+                                          "  I32s = ZOR.ZORInt32Sequence of length 3 [4,5,6]",
+                                      }));
+    const std::string plain = [&] {
+        OutputCapture out;
+        impl(object).dump();
+        return out.text();
+    }();
+
+    std::ios saved(nullptr);
+    saved.copyfmt(std::cout);
+    const std::ios::fmtflags hostFlags = std::ios::hex | std::ios::showpos | std::ios::showbase |
+                                         std::ios::uppercase | std::ios::scientific |
+                                         std::ios::left | std::ios::boolalpha;
+    std::cout.flags(hostFlags);
+    std::cout.width(40);
+    std::cout.fill('*');
+    std::cout.precision(2);
+    std::string formatted;
+    {
+        OutputCapture out;
+        impl(object).dump();
+        formatted = out.text();
+    }
+    const std::ios::fmtflags flagsAfter = std::cout.flags();
+    const std::streamsize widthAfter = std::cout.width();
+    const char fillAfter = std::cout.fill();
+    const std::streamsize precisionAfter = std::cout.precision();
+    std::cout.copyfmt(saved);
+
+    EXPECT_EQ(formatted, plain);
+    EXPECT_EQ(flagsAfter, hostFlags);
+    EXPECT_EQ(widthAfter, 40);
+    EXPECT_EQ(fillAfter, '*');
+    EXPECT_EQ(precisionAfter, 2);
 }
 
 // A reference is shown by its record's type and name, a blob by its file or its length.
