@@ -165,6 +165,22 @@ TEST_F(ManagerTest, EachNewObjectIsMadeWithTheModeOfItsOperation) {
     }
 }
 
+// A live object of another type over a record of the manager's class: the typed open and wrap
+// raise the cast failure instead of handing out nothing.
+TEST_F(ManagerTest, OpenAndWrapOverALiveObjectOfAnotherTypeRaiseTheCastFailure) {
+    for (const ManagerCase& m : managers()) {
+        SCOPED_TRACE(m.type);
+        startWith(m);
+        const DynamicRecord record =
+            pfw.record(u"Foreign", ZORUString::fromUTF8("Process::" + m.type));
+        const ZORIService foreign = TestObjectTie::make(elementManager, record, Mode::Wrap);
+        const std::string failure = "Cast from interface ZOR.ZORIService to ZOR.KAM.IKAM" + m.type +
+                                    " failed. Object does not implement the desired interface.";
+        EXPECT_EQ(raisedText([&] { m.open(manager, u"Foreign", pfw.root); }), failure);
+        EXPECT_EQ(raisedText([&] { m.wrap(manager, record); }), failure);
+    }
+}
+
 // An empty reference stands over no record: nothing is made, registered or raised.
 TEST_F(ManagerTest, WrapOfAnEmptyReferenceGivesAnEmptyReferenceAndTouchesNothing) {
     for (const ManagerCase& m : managers()) {
