@@ -60,6 +60,15 @@ TEST_F(ObjectManagerTest, TheRefusalNamesTheManagersType) {
               "Process::FrequencyResponseProcess::createDPO - Object name cannot be empty");
 }
 
+// The core holds no object for a model it was not made over: no name manager to ask.
+TEST_F(ObjectManagerTest, AnEmptyNameInAModelWithoutANameManagerIsRefused) {
+    start({}, u"Process::TestProcess", 19);
+    const PfwModel elsewhere({u"Other", u"/models/m2", u"m2.model"});
+    EXPECT_EQ(raisedText([&] { manager->createObject(u"", elsewhere.root); }),
+              "Process::TestProcess::createDPO - The model has no name manager to name the "
+              "object.");
+}
+
 TEST_F(ObjectManagerTest, ParseDPOOptionsSplitsAtEveryCommaAndKeepsThePieces) {
     struct Case {
         const char16_t* options;
