@@ -30,6 +30,9 @@ bool factoryLivesIn(const void* code);
 // Registering a known name again changes nothing.
 void registerType(const std::string& name, ZORInt32 kind, const std::string& contentName = {},
                   bool dynamicArray = false);
+// Makes a type known under its dotted name whose description's self-test answers false, as
+// a kernel hands out a type it holds but cannot describe. A known name changes nothing.
+void registerInvalidType(const std::string& name);
 
 // The type of variable-length arrays of that element type, "<element name>DynamicArray"
 // (kind 28, dynamic), known from load for the kernel's own types and every interface

@@ -192,6 +192,14 @@ void registerType(const std::string& name, ZORInt32 kind, const std::string& con
     r.add(name, kind, contentName, dynamicArray);
 }
 
+void registerInvalidType(const std::string& name) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    const ZORUUID id = genUUID_19_0(name);
+    if (!r.byUUID.contains(id))
+        r.byUUID.emplace(id, new Description(name, tk_null, nullptr, false, false));
+}
+
 ZORTypeCode_19_0 dynamicArrayTypeOf(const ZORTypeCode_19_0& element) {
     if (!element) return {};
     Registry& r = registry();

@@ -30,6 +30,9 @@ const std::string kObjectName(InterfaceIdentity<KAM::IKAMObjectInterface>::name)
 constexpr ZORUUID kObject = InterfaceIdentity<KAM::IKAMObjectInterface>::uuid;
 constexpr ZORUUID kSecond = InterfaceIdentity<ISecondProbeInterface>::uuid;
 constexpr ZORUUID kUnknownType{0xf00000000000300fULL, 0x8000000000000001ULL};
+// A type the kernel knows but whose description answers its self-test with false.
+const std::string kInvalidTypeName("ZOR.Test.IUndescribed");
+const ZORUUID kInvalidType = genUUID_19_0(kInvalidTypeName);
 
 ZORSequence<ZORUUID> sequence(std::initializer_list<ZORUUID> uuids) {
     ZORSequence<ZORUUID> s;
@@ -85,12 +88,13 @@ class AggregationTest : public ObjectCoreTest {
 TEST_F(AggregationTest, EveryWayOfEndingHasItsResult) {
     const struct {
         const char* what;
-        std::optional<Answer> factory;  // registered for {kSecond, kProbe} when there is one
+        // Registered for {kSecond, kProbe} when there is one, or {extraType, kProbe}.
+        std::optional<Answer> factory;
         std::string asked;
         ZORInt32 code;
         std::vector<std::string> params;
         std::vector<std::string> names;
-        bool withExtraUnknownType = false;
+        ZORUUID extraType{};
     } cases[] = {
         {"the extension interface itself",
          Answer::Extension,
@@ -141,8 +145,16 @@ TEST_F(AggregationTest, EveryWayOfEndingHasItsResult) {
          kOtherFailure,
          {},
          {"earlier", kProbeName},
-         true},
+         kUnknownType},
+        {"an interface of the registration whose type code is not valid",
+         Answer::Extension,
+         kProbeName,
+         kOtherFailure,
+         {},
+         {"earlier", kProbeName},
+         kInvalidType},
     };
+    Kernel::registerInvalidType(kInvalidTypeName);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
@@ -151,8 +163,8 @@ TEST_F(AggregationTest, EveryWayOfEndingHasItsResult) {
         if (c.factory) {
             made = TestExtensionFactory::make(factory, *c.factory);
             manager->registerFactory(factory, u"probes",
-                                     c.withExtraUnknownType ? sequence({kUnknownType, kProbe})
-                                                            : sequence({kSecond, kProbe}));
+                                     c.extraType != ZORUUID{} ? sequence({c.extraType, kProbe})
+                                                              : sequence({kSecond, kProbe}));
         }
         const Made result = aggregateFor(c.asked);
         EXPECT_EQ(result.result.code, c.code);
