@@ -139,14 +139,25 @@ struct KindOperations<Kind::BacklinkedObjectList<I, LinkKey>> : ListOperations<I
 template <>
 struct KindOperations<Kind::PackedStringList> {
     using Key = PackedKeys;
-    static void write(KAMDynamicObject& o, const Key& keys, const ZORSequence<ZORUString>& items) {
+    // The three values a list is stored as. Packing refuses a bogus item, so a caller that
+    // packs before its first write refuses it before anything is written.
+    struct Packed {
         ZORUString text;
         ZORDynamicArray<ZORInt32> offsets;
         ZORDynamicArray<ZORInt32> lengths;
-        KAMDynamicObject::packStringList(items, text, offsets, lengths);
-        o.setStringAttribute(keys.text, text);
-        o.setInt32VariableArrayAttribute(keys.offsets, offsets);
-        o.setInt32VariableArrayAttribute(keys.lengths, lengths);
+    };
+    static Packed pack(const ZORSequence<ZORUString>& items) {
+        Packed packed;
+        KAMDynamicObject::packStringList(items, packed.text, packed.offsets, packed.lengths);
+        return packed;
+    }
+    static void store(KAMDynamicObject& o, const Key& keys, const Packed& packed) {
+        o.setStringAttribute(keys.text, packed.text);
+        o.setInt32VariableArrayAttribute(keys.offsets, packed.offsets);
+        o.setInt32VariableArrayAttribute(keys.lengths, packed.lengths);
+    }
+    static void write(KAMDynamicObject& o, const Key& keys, const ZORSequence<ZORUString>& items) {
+        store(o, keys, pack(items));
     }
     static ZORSequence<ZORUString> read(KAMDynamicObject& o, const Key& keys) {
         const ZORUString text = o.getStringAttribute(keys.text);

@@ -53,11 +53,15 @@ void writePartLoads(KAMDynamicObject& o, const PartLoadFlags& flags,
     if (loadIDs.length() != n || partNames.length() != n || subcaseIDs.length() != n)
         throwUserError(
             partLoadSizeMessage(n, loadIDs.length(), partNames.length(), subcaseIDs.length()));
+    // Packed before the first write: a bogus name is refused while the stored table and its
+    // flags are still whole, not after the first two columns were replaced.
+    using Names = KindOperations<Kind::PackedStringList>;
+    const Names::Packed names = Names::pack(partNames);
     o.setReal64VariableArrayAttribute(kScaleFactors, scaleFactors);
     mark(o, flags.afterScaleFactors);
     o.setInt64VariableArrayAttribute(kLoadIDs, loadIDs);
     mark(o, flags.afterLoadIDs);
-    KindOperations<Kind::PackedStringList>::write(o, kPartNames, partNames);
+    Names::store(o, kPartNames, names);
     mark(o, flags.afterPartNames);
     o.setUInt64VariableArrayAttribute(kSubcaseIDs, subcaseIDs);
     mark(o, flags.afterSubcaseIDs);

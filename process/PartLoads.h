@@ -37,8 +37,9 @@ inline constexpr PartLoadFlags oneFlagAfterTable(ZORUInt8 flag) {
 }
 
 // Unless the four inputs have as many elements as there are scale factors, raises the
-// message of partLoadSizeMessage and writes nothing. Otherwise writes the six attributes in
-// order, each flag right after its write; a write that fails leaves the earlier ones done.
+// message of partLoadSizeMessage and writes nothing; a bogus part name is likewise refused
+// before anything is written. Otherwise writes the six attributes in order, each flag right
+// after its write; a write that fails leaves the earlier ones done.
 void writePartLoads(KAMDynamicObject& o, const PartLoadFlags& flags,
                     const ZORDynamicArray<ZORReal64>& scaleFactors,
                     const ZORDynamicArray<ZORInt64>& loadIDs,

@@ -9,18 +9,13 @@
 #include <vector>
 
 #include "component/ComponentFixture.h"
+#include "support/BogusText.h"
 
 using namespace ZOR;
 using namespace ZOR::KAM;
 using namespace ZOR::Test;
 
 namespace {
-
-ZORUString bogus() {
-    ZORUString text(u"made, then marked as not made");
-    text.setToBogus();
-    return text;
-}
 
 // The text of the user error a call raised; another kind of error is named as such.
 template <class Call>
@@ -76,7 +71,7 @@ TEST_F(BogusTextTest, ABogusTextIsRefusedNamingTheOperationAndNothingIsStored) {
     names.append(u"First");
     controls->setMapTrxNames(names);
     ZORSequence<ZORUString> withBogus = names;
-    withBogus.append(bogus());
+    withBogus.append(bogusText());
 
     // Everything the calls below could change.
     const auto state = [&] {
@@ -96,30 +91,30 @@ TEST_F(BogusTextTest, ABogusTextIsRefusedNamingTheOperationAndNothingIsStored) {
         std::function<void()> call;
         const char* text;
     } cases[] = {
-        {[&] { assembly->setPartName(bogus()); },
+        {[&] { assembly->setPartName(bogusText()); },
          "KAMDynamicObject::setStringAttribute(): Invalid Input! The value of PartName is not a "
          "valid text"},
-        {[&] { unset->setPartName(bogus()); },
+        {[&] { unset->setPartName(bogusText()); },
          "KAMDynamicObject::setStringAttribute(): Invalid Input! The value of PartName is not a "
          "valid text"},
-        {[&] { create(bogus()); },
+        {[&] { create(bogusText()); },
          "Process::AssembleProcess::createDPO - Object name is not a valid text"},
-        {[&] { manager->openAssembleProcess(bogus(), pfw.root); },
+        {[&] { manager->openAssembleProcess(bogusText(), pfw.root); },
          "Process::AssembleProcess::openDPO - Object name is not a valid text"},
-        {[&] { assembly->setName(bogus()); },
+        {[&] { assembly->setName(bogusText()); },
          "KAMDynamicObject::setName(): Invalid Input! The name is not a valid text"},
-        {[&] { assembly->setTag(bogus(), ZORAny_19_0()); },
+        {[&] { assembly->setTag(bogusText(), ZORAny_19_0()); },
          "KAMObject::setTag(): Invalid Input! The tag is not a valid text"},
-        {[&] { assembly->setAttribute(bogus(), ZORAny_19_0()); },
+        {[&] { assembly->setAttribute(bogusText(), ZORAny_19_0()); },
          "KAMDynamicObject::setAttribute(): Invalid Input! The attribute name is not a valid "
          "text"},
-        {[&] { assembly->setExternalBlobAttribute(u"Input", bogus()); },
+        {[&] { assembly->setExternalBlobAttribute(u"Input", bogusText()); },
          "KAMDynamicObject::setExternalBlobAttribute(): Invalid Input! The file name is not a "
          "valid text"},
         {[&] { controls->setMapTrxNames(withBogus); },
          "KAMDynamicObject::packStringList(): Invalid Input! The item of the list is not a valid "
          "text"},
-        {[&] { controls->addToMapTrxNames(bogus()); },
+        {[&] { controls->addToMapTrxNames(bogusText()); },
          "KAMDynamicObject::packStringList(): Invalid Input! The item of the list is not a valid "
          "text"},
     };

@@ -1,10 +1,12 @@
 // The part-load table of the TRX solves through the published interfaces of objects that
-// their real managers made: the refusal of unequal sizes (its exact text, nothing written),
-// the six attributes as the record keeps them, replacement, the silence of getPartLoads
-// while the table is not flagged, the trace lines, a refused write part way; and what the
-// shared flag 10 does to the table in the two types derived from the linear statics solve.
+// their real managers made: the refusals of unequal sizes (its exact text) and of a bogus
+// name, each before anything is written; the six attributes as the record keeps them,
+// replacement, the silence of getPartLoads while the table is not flagged, the trace lines,
+// a refused write part way; and what the shared flag 10 does to the table in the two types
+// derived from the linear statics solve.
 #include "Transcriptions.h"
 #include "process/PartLoads.h"
+#include "support/BogusText.h"
 
 using namespace ZOR;
 using namespace ZOR::KAM;
@@ -120,7 +122,8 @@ TYPED_TEST(PartLoads, ASecondTableReplacesTheFirstWhateverItsRows) {
     EXPECT_EQ(this->got().shown(), two.shown());
 }
 
-TYPED_TEST(PartLoads, UnequalSizesRaiseTheCountsAndWriteNothing) {
+// Both refusals come before the first write: the stored table and its flags stay whole.
+TYPED_TEST(PartLoads, UnequalSizesOrABogusNameRaiseAndWriteNothing) {
     const Table earlier = rows({1.5}, {2}, {u"Wing"}, {3});
     this->set(earlier);
     const std::string stored = this->stored();
@@ -133,8 +136,14 @@ TYPED_TEST(PartLoads, UnequalSizesRaiseTheCountsAndWriteNothing) {
         {rows({1, 2}, {1, 2, 3}, {u"a", u"b"}, {1, 2}), sizeMessage("2", "3", "2", "2")},
         {rows({1}, {1}, {u"a"}, {}), sizeMessage("1", "1", "1", "0")},
         {rows({}, {1}, {}, {}), sizeMessage("0", "1", "0", "0")},
+        {rows({1, 2, 3, 4}, {1, 2, 3, 4}, {u"a", u"b", bogusText(), u"d"}, {1, 2, 3, 4}),
+         "KAMDynamicObject::packStringList(): Invalid Input! The item of the list is not a valid "
+         "text"},
+        // The sizes are checked first.
+        {rows({1, 2}, {1}, {bogusText(), u"b"}, {1, 2}), sizeMessage("2", "1", "2", "2")},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         EXPECT_EQ(raisedText([&] { this->set(c.t); }), c.text);
         EXPECT_EQ(this->stored(), stored);
         EXPECT_EQ(this->view.flags(), flags);
