@@ -1,8 +1,8 @@
 // GlobalProcessData through the published interface of an object its real manager made: the
 // options array element by element (replaced in place, grown with zeros, refused past the
-// end, the one offset that cannot grow refused before anything happens), the previous run's
-// status kept as bytes (what reads as no status, what raises), and references to the run's
-// progress bar.
+// end, the one offset that cannot grow refused before anything happens, a refused write
+// leaving the flag clear), the previous run's status kept as bytes (what reads as no status,
+// what raises), and references to the run's progress bar.
 #include <ZOR/KAM/IKAMProgressBarManagerInterface.h>
 
 #include "Transcriptions.h"
@@ -99,6 +99,17 @@ TEST_F(GlobalProcessDataTest, TheLastOffsetIsRefusedBeforeAnythingIsReadOrWritte
     EXPECT_EQ(raisedText([&] { made->setOptionsElement(4294967295u, 1); }),
               "The given element offset for Global Process Data Options array is too large.");
     EXPECT_EQ(host.operations(), std::vector<std::string>{});
+    EXPECT_EQ(storedOptions(), "[5,6,7]");
+    EXPECT_EQ(view.flags(), std::set<int>{});
+}
+
+// Flag 5 is marked only once the array is written.
+TEST_F(GlobalProcessDataTest, ARefusedWriteOfAnOptionsElementLeavesItsFlagClear) {
+    made->setOptions(arrayOf<ZORInt32>({5, 6, 7}));
+    ASSERT_TRUE(view.record->clearAttributeSetFlag(5).isOk());
+    HostCallRecorder host;
+    host.fail("setInt32ArrayAttribute", ZORResult_19_0(5, "refused"));
+    EXPECT_EQ(raisedText([&] { made->setOptionsElement(1, 9); }), "refused");
     EXPECT_EQ(storedOptions(), "[5,6,7]");
     EXPECT_EQ(view.flags(), std::set<int>{});
 }

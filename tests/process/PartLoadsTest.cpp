@@ -1,9 +1,9 @@
 // The part-load table of the TRX solves through the published interfaces of objects that
 // their real managers made: the refusals of unequal sizes (its exact text) and of a bogus
 // name, each before anything is written; the six attributes as the record keeps them,
-// replacement, the silence of getPartLoads while the table is not flagged, the trace lines,
-// a refused write part way; and what the shared flag 10 does to the table in the two types
-// derived from the linear statics solve.
+// replacement, the silence of getPartLoads while any flag of the table is clear, the trace
+// lines, a refused write or read part way; and what the shared flag 10 does to the table in
+// the two types derived from the linear statics solve.
 #include "Transcriptions.h"
 #include "process/PartLoads.h"
 #include "support/BogusText.h"
@@ -14,19 +14,20 @@ using namespace ZOR::Test;
 
 namespace {
 
-// A type with a part-load table: its flags, and those marked before the names' offsets are
-// written.
-#define PART_LOAD_TYPE(X, TABLE_FLAGS, BEFORE_OFFSETS)                                     \
-    struct X##Table {                                                                      \
-        using I = IKAM##X##Interface;                                                      \
-        static constexpr const char* typeName = "Process::" #X;                            \
-        static std::set<int> tableFlags() { return std::set<int> TABLE_FLAGS; }            \
-        static std::set<int> flagsBeforeOffsets() { return std::set<int> BEFORE_OFFSETS; } \
+// A type with a part-load table: its flags, and those marked before the names' offsets and
+// before the subcase IDs are written.
+#define PART_LOAD_TYPE(X, TABLE_FLAGS, BEFORE_OFFSETS, BEFORE_SUBCASES)                      \
+    struct X##Table {                                                                        \
+        using I = IKAM##X##Interface;                                                        \
+        static constexpr const char* typeName = "Process::" #X;                              \
+        static std::set<int> tableFlags() { return std::set<int> TABLE_FLAGS; }              \
+        static std::set<int> flagsBeforeOffsets() { return std::set<int> BEFORE_OFFSETS; }   \
+        static std::set<int> flagsBeforeSubcases() { return std::set<int> BEFORE_SUBCASES; } \
     };
-PART_LOAD_TYPE(TRXSolveLinearStaticsProcess, ({3, 4, 5, 6, 7, 10}), ({3, 4}))
-PART_LOAD_TYPE(TRXSolveModesProcess, ({5}), ({}))
-PART_LOAD_TYPE(TRXSolveFrequencyResponseProcess, ({3, 4, 5, 6, 7, 10}), ({3, 4}))
-PART_LOAD_TYPE(TRXSolveTransientResponseProcess, ({3, 4, 5, 6, 7, 10}), ({3, 4}))
+PART_LOAD_TYPE(TRXSolveLinearStaticsProcess, ({3, 4, 5, 6, 7, 10}), ({3, 4}), ({3, 4, 5, 6, 7}))
+PART_LOAD_TYPE(TRXSolveModesProcess, ({5}), ({}), ({}))
+PART_LOAD_TYPE(TRXSolveFrequencyResponseProcess, ({3, 4, 5, 6, 7, 10}), ({3, 4}), ({3, 4, 5, 6, 7}))
+PART_LOAD_TYPE(TRXSolveTransientResponseProcess, ({3, 4, 5, 6, 7, 10}), ({3, 4}), ({3, 4, 5, 6, 7}))
 #undef PART_LOAD_TYPE
 
 // The four inputs or outputs of the table.
@@ -157,11 +158,29 @@ TYPED_TEST(PartLoads, WithoutItsFlagsGetPartLoadsLeavesTheOutputsAsTheyWere) {
     EXPECT_EQ(after.scaleFactors.block(), filled.scaleFactors.block());
     EXPECT_EQ(after.shown(), filled.shown());
 
-    // A stored table whose flags were cleared by another hand is not read either.
-    this->set(rows({4}, {5}, {u"x"}, {6}));
-    const int first = *TypeParam::tableFlags().begin();
-    ASSERT_TRUE(this->view.record->clearAttributeSetFlag(static_cast<ZORUInt16>(first)).isOk());
-    EXPECT_EQ(this->got(filled).shown(), filled.shown());
+    // A stored table is not read either while any one of its flags was cleared by another
+    // hand.
+    for (const int flag : TypeParam::tableFlags()) {
+        SCOPED_TRACE(flag);
+        this->set(rows({4}, {5}, {u"x"}, {6}));
+        ASSERT_TRUE(this->view.record->clearAttributeSetFlag(static_cast<ZORUInt16>(flag)).isOk());
+        EXPECT_EQ(this->got(filled).shown(), filled.shown());
+    }
+}
+
+// Each output is replaced as its read is done: a refused read of the names leaves the first
+// two replaced and the last two as they were.
+TYPED_TEST(PartLoads, ARefusedReadPartWayKeepsTheOutputsReplacedBeforeIt) {
+    this->set(rows({4, 5}, {6, 7}, {u"x", u"y"}, {8, 9}));
+    HostCallRecorder host;
+    host.fail("getStringAttribute", ZORResult_19_0(5, "refused"));
+    Table outputs = rows({1}, {2}, {u"kept"}, {3});
+    EXPECT_EQ(raisedText([&] {
+                  this->made->getPartLoads(outputs.scaleFactors, outputs.loadIDs, outputs.partNames,
+                                           outputs.subcaseIDs);
+              }),
+              "refused");
+    EXPECT_EQ(outputs.shown(), R"([4,5] [6,7] ["kept"] [3])");
 }
 
 TYPED_TEST(PartLoads, EachWriteTracesItsSettingLineInWriteOrder) {
@@ -182,12 +201,31 @@ TYPED_TEST(PartLoads, EachWriteTracesItsSettingLineInWriteOrder) {
 
 // Nothing is rolled back: the writes before the refused one stay, and so do their flags.
 TYPED_TEST(PartLoads, ARefusedWritePartWayKeepsWhatWasWrittenBeforeIt) {
-    HostCallRecorder host;
-    host.fail("setInt32ArrayAttribute", ZORResult_19_0(5, "refused"));
-    EXPECT_EQ(raisedText([&] { this->set(rows({1}, {2}, {u"x"}, {3})); }), "refused");
-    EXPECT_EQ(this->view.flags(), TypeParam::flagsBeforeOffsets());
-    const std::set<std::string> keys = this->view.keys();
-    EXPECT_EQ(keys, (std::set<std::string>{"LoadScaleFactors", "LoadIDs", "LoadPartNames"}));
+    const struct {
+        const char* write;
+        std::set<int> flags;
+        std::set<std::string> keys;
+    } cases[] = {
+        {"setInt32ArrayAttribute",
+         TypeParam::flagsBeforeOffsets(),
+         {"LoadScaleFactors", "LoadIDs", "LoadPartNames"}},
+        {"setUInt64ArrayAttribute",
+         TypeParam::flagsBeforeSubcases(),
+         {"LoadScaleFactors", "LoadIDs", "LoadPartNames", "LoadPartNamesOffsets",
+          "LoadPartNamesLengths"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.write);
+        this->made = this->template create<typename TypeParam::I>(
+            ZORUString::fromUTF8("Refused" + std::to_string(++n)));
+        this->view = this->viewOf(this->made);
+        HostCallRecorder host;
+        host.fail(c.write, ZORResult_19_0(5, "refused"));
+        EXPECT_EQ(raisedText([&] { this->set(rows({1}, {2}, {u"x"}, {3})); }), "refused");
+        EXPECT_EQ(this->view.flags(), c.flags);
+        EXPECT_EQ(this->view.keys(), c.keys);
+    }
 }
 
 TEST(PartLoadMessage, CountsAreShownInFullAsUnsignedNumbers) {
