@@ -195,7 +195,7 @@ void KAMDynamicObject::setAttribute(const ZORUString& name, const ZORAny_19_0& v
     refuseBogus(name, u"KAMDynamicObject::setAttribute", u"attribute name");
     ZORAny_19_0 written;
     if (!value.isEmpty() && !underUnitTypes(value, written, u"input to setAttribute"))
-        written = withRecordReference(value);
+        written = withRecordReference(value, "KAMDynamicObject::setAttribute");
     checkResult(view.setAttributeValue(storedName(name), written));
 }
 

@@ -68,6 +68,11 @@ constexpr ZORUInt32 kUnsetRevision = 0xFFFFFFFF;
                    ZORUString::fromUTF8(what) + u" is null");
 }
 
+[[noreturn]] void throwWithoutRecord(const char* operation) {
+    throwUserError(ZORUString::fromUTF8(operation) +
+                   u"() was invoked on a KAM object that no longer holds its PFW object.");
+}
+
 bool holdsInterface(const ZORAny_19_0& value) {
     return ZORDynAny_19_0(value).kind() == tk_interface;
 }
@@ -176,9 +181,7 @@ ZORResult_19_0 KAMObject::submitRecord(const ZORSmartPointer<IRecordTargetInterf
 void KAMObject::beforeRelease() {}
 
 const PersistentRecord& KAMObject::requireRecord(const char* operation) const {
-    if (!m_record)
-        throwUserError(ZORUString::fromUTF8(operation) +
-                       u"() was invoked on a KAM object that no longer holds its PFW object.");
+    if (!m_record) throwWithoutRecord(operation);
     return m_record;
 }
 
@@ -329,14 +332,17 @@ void KAMObject::getTags(ZORSequence<ZORUString>& names, ZORSequence<ZORAny_19_0>
     for (const ZORAny_19_0& value : stored) values.append(tagForClients(value));
 }
 
-ZORAny_19_0 KAMObject::withRecordReference(const ZORAny_19_0& value) {
+ZORAny_19_0 KAMObject::withRecordReference(const ZORAny_19_0& value, const char* operation) {
     if (value.isEmpty()) return {};
     if (!holdsInterface(value)) return value;
     const ZORIService service = ZORDynAny_19_0(value).getInterface();
     PersistentRecord target = narrowQuietly<IPersistentObjectInterface>(service);
     if (!target) {
-        if (const auto kamObject = narrowQuietly<IKAMObjectInterface>(service))
+        if (const auto kamObject = narrowQuietly<IKAMObjectInterface>(service)) {
             target = kamObject->getPersistentObject();
+            // Stored as the empty reference, the object the caller named would be lost.
+            if (!target) throwWithoutRecord(operation);
+        }
     }
     if (!target)
         throwUserError(u"Unsupported interface type of ", typeNameOf(value.getType()),
@@ -346,8 +352,9 @@ ZORAny_19_0 KAMObject::withRecordReference(const ZORAny_19_0& value) {
 
 void KAMObject::setTag(const ZORUString& tag, const ZORAny_19_0& value) {
     refuseBogus(tag, u"KAMObject::setTag", u"tag");
-    const PersistentRecord& record = requireRecord("KAMObject::setTag");
-    checkResult(record->setTag(tag, withRecordReference(value), false));
+    const char* const operation = "KAMObject::setTag";
+    const PersistentRecord& record = requireRecord(operation);
+    checkResult(record->setTag(tag, withRecordReference(value, operation), false));
 }
 
 void KAMObject::removeTag(const ZORUString& tag) {

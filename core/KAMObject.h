@@ -284,8 +284,9 @@ class KAMObject {
     // as its persistent object) under IPersistentObjectInterface's type code; any other value
     // is copied, and an empty one stays empty. An interface value that names neither, an
     // empty interface among them, raises "Unsupported interface type of  <type> in
-    // setAttribute".
-    static ZORAny_19_0 withRecordReference(const ZORAny_19_0& value);
+    // setAttribute"; an object that no longer holds its record raises the operation's
+    // no-record text.
+    static ZORAny_19_0 withRecordReference(const ZORAny_19_0& value, const char* operation);
 
     ZORIQuorvelServiceAccess* const m_owner;  // not counted: the tie owns this object
     ZORSmartPointer<IKAMObjectManagerInterface> m_manager;

@@ -5,6 +5,7 @@
 #include <ZOR/KAM/IKAMCoreObjectInterface.h>
 #include <ZOR/ZORDynAny.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -342,6 +343,39 @@ TEST_F(GenericAccessTest, EmptyValuesObjectsAndRecordsAreStoredAsTheRecordKeepsT
               }),
               "Unsupported interface type of  ZOR.KAM.IKAMObject in setAttribute");
     expectNoTraceAndNoFlag(out);
+}
+
+// An object that has let go of its record names nothing a record could keep: stored as the empty
+// reference it would be lost, so the write is refused and what was there stays.
+TEST_F(GenericAccessTest, AnObjectWithoutItsRecordIsRefusedAndTheValueStaysAsItWas) {
+    const ObjectRef object = create(u"Proc");
+    const ObjectRef other = create(u"Other");
+    const ObjectRef released = create(u"Released");
+    ASSERT_EQ(impl(released).handleServiceEvent(KAM::ServiceEvent::kRelease), 0);
+    const auto valueOf = [](const ObjectRef& target) {
+        return ZORDynAny_19_0::fromInterface(getInterfaceTC<IKAMObjectInterface>(), target);
+    };
+    const struct {
+        const char* operation;
+        std::function<void(const ZORAny_19_0&)> write;
+        std::function<ZORAny_19_0()> read;
+    } cases[] = {
+        {"KAMDynamicObject::setAttribute",
+         [&](const ZORAny_19_0& v) { impl(object).setAttribute(u"Object", v); },
+         [&] { return impl(object).getAttribute(u"Object"); }},
+        {"KAMObject::setTag", [&](const ZORAny_19_0& v) { object->setTag(u"Object", v); },
+         [&] { return object->getTag(u"Object"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operation);
+        c.write(valueOf(other));
+        const ZORIService before = ZORDynAny_19_0(c.read()).getInterface();
+        ASSERT_TRUE(before);
+        EXPECT_EQ(raisedText([&] { c.write(valueOf(released)); }),
+                  std::string(c.operation) +
+                      "() was invoked on a KAM object that no longer holds its PFW object.");
+        EXPECT_EQ(ZORDynAny_19_0(c.read()).getInterface().getService(), before.getService());
+    }
 }
 
 TEST_F(GenericAccessTest, UnitValuesTravelUnderTheUnitsLibrarysNames) {
