@@ -93,6 +93,8 @@ ZORUInt64 entryOf(const ExtensionStore& store, Read read, const std::string& key
 
 // The container a new store goes into: the record itself when it is a container, else the
 // model's generic container for stores, made (and completed for the model) by the first save.
+// First saves on other threads of the model may miss it at once: the one whose create the
+// framework refuses finds the container the other made.
 Container storeHost(const PersistentRecord& record) {
     if (isContainerRecord(record)) return Container(record);
     PersistentRecord model;
@@ -102,8 +104,11 @@ Container storeHost(const PersistentRecord& record) {
         throwUserError(u"Saving extension data failed. Cannot locate the current PFW Model");
     ZORSmartPointer<IGenericContainerInterface> generic;
     if (modelContainer->findGenericContainer(kGenericContainer, generic).getCode() != 0) {
-        modelContainer->createGenericContainer(kGenericContainer, generic);
-        if (generic) generic->create(model, true);
+        if (modelContainer->createGenericContainer(kGenericContainer, generic).getCode() == 0 &&
+            generic)
+            generic->create(model, true);
+        else
+            modelContainer->findGenericContainer(kGenericContainer, generic);
     }
     return required<IContainerInterface>(generic);
 }

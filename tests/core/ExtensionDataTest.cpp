@@ -8,7 +8,9 @@
 #include <atomic>
 #include <climits>
 #include <functional>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ObjectCoreFixture.h"
@@ -218,6 +220,46 @@ TEST_F(ExtensionDataTest, OtherRecordsShareTheModelsGenericContainer) {
     EXPECT_EQ(storesIn(ContainerRef(generic)).size(), 2u);
     EXPECT_EQ(int32Of(impl(first).getExtensionData("A")), 1);
     EXPECT_EQ(int32Of(impl(second).getExtensionData("A")), 2);
+}
+
+// Sixteen objects of a fresh model each make their first save at once, each on a thread of its
+// own: one generic container is made and serves them all, and every save is kept.
+TEST_F(ExtensionDataTest, FirstSavesOnManyThreadsShareOneGenericContainer) {
+    constexpr int kThreads = 16, kRounds = 40;
+    std::map<std::string, int> failures;
+    for (int round = 0; round < kRounds; ++round) {
+        start();
+        // The recorder would make every call of every thread wait for the others.
+        Host::installCallHooks(nullptr);
+        std::vector<ObjectRef> objects;
+        for (int t = 0; t < kThreads; ++t)
+            objects.push_back(create(ZORUString::fromUTF8("P" + std::to_string(t))));
+        const std::size_t before = Pfw::liveRecordsOf(pfw.root);
+
+        std::vector<std::string> raised(kThreads);
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                ready.fetch_add(1);
+                while (ready.load() < kThreads) std::this_thread::yield();
+                raised[t] = raisedText(
+                    [&] { impl(objects[t]).saveExtensionData("K", valueOf(ZORInt32{t})); });
+            });
+        for (std::thread& thread : threads) thread.join();
+
+        for (int t = 0; t < kThreads; ++t)
+            if (!raised[t].empty())
+                ++failures[raised[t]];
+            else
+                EXPECT_EQ(int32Of(impl(objects[t]).getExtensionData("K")), t);
+        ZORSmartPointer<CAE::IGenericContainerInterface> generic;
+        ASSERT_TRUE(ok(pfw.root->findGenericContainer(kGeneric, generic)));
+        EXPECT_EQ(storesIn(ContainerRef(generic)).size(), std::size_t{kThreads}) << round;
+        // The container and a store and a blob for each object: no second container lives.
+        EXPECT_EQ(Pfw::liveRecordsOf(pfw.root), before + 1 + 2 * kThreads) << round;
+    }
+    EXPECT_EQ(failures, (std::map<std::string, int>{})) << "over " << kRounds << " rounds";
 }
 
 // A, B, A: three entries in step; the first entry of a key is the one read. Keys and type
