@@ -8,8 +8,9 @@
 //
 // A save appends; nothing is overwritten or compacted, so a key saved twice stands twice and
 // readers take its first entry. What a save made before it failed stays. What the store
-// answers is read as untrusted: an entry is used only when its arrays hold it, and bytes
-// only when the blob answered exactly the length asked.
+// answers is read as untrusted: an entry is used only when its arrays hold what the read
+// needs of it, and bytes only when the blob answered at least the length asked (the first
+// that many are the value's).
 #include <ZOR/KAM/IKAMPersistExtensionDataInterface.h>
 #include <ZOR/PersistenceFW/CAEData/IGenericContainerInterface.h>
 #include <ZOR/ZORDynAny.h>
@@ -184,11 +185,12 @@ ZORAny_19_0 KAMObject::getExtensionData(const std::string& key) {
     const auto blob = store->getBlob();
     if (!blob) keyError(Read::Value, KeyFailure::BlobRead, key);
     ZORSequence<ZORUInt8> answer;
-    if (blob->readData(offset, length, answer).getCode() != 0 || answer.length() != length)
+    if (blob->readData(offset, length, answer).getCode() != 0 || answer.length() < length)
         keyError(Read::Value, KeyFailure::BlobRead, key);
     // A copy of our own: the value is never read out of what the blob handed over.
     ZORSequence<ZORUInt8> bytes;
-    bytes.writableElements() = answer.elements();
+    bytes.writableElements().assign(answer.begin(),
+                                    answer.begin() + static_cast<std::ptrdiff_t>(length));
     ZORAny_19_0 value;
     try {
         value.importFromSequence(bytes);
@@ -202,9 +204,8 @@ ZORTypeCode_19_0 KAMObject::getExtensionDataTypeCode(const std::string& key) {
     ExtensionStore store;
     if (!findExtensionStore("KAMObject::getExtensionDataTypeCode", store)) noDataSaved();
     const ZORUInt64 i = entryOf(store, Read::TypeCode, key);
-    ZORUInt64 offset = 0, length = 0;
     ZORUUID type;
-    if (!placeOf(store, i, offset, length) || !pairAt(store->getTypeCodes(), i, type))
+    if (!pairAt(store->getTypeCodes(), i, type))
         keyError(Read::TypeCode, KeyFailure::BlobRead, key);
     return getCachedTypeCode_19_0(type, true);
 }

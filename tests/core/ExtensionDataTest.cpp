@@ -434,17 +434,20 @@ TEST_F(ExtensionDataTest, NothingEmptyIsUsedBySave) {
     EXPECT_TRUE(fake->keys.empty());
 }
 
-// Entries are used only when the store holds them whole, and bytes only when the blob
-// answered exactly as many as asked; everything else raises the blob message.
+// Entries are used only when the store holds what the read needs of them, and bytes only when
+// the blob answered at least as many as asked (the first that many are the value); everything
+// else raises the blob message.
 TEST_F(ExtensionDataTest, WhatTheStoreAnswersIsCheckedBeforeUse) {
     FakeStore* fake = nullptr;
     const ObjectRef object = objectWithFakeStore(fake);
     const ZORUUID k = nameUuid("K");
-    std::vector<ZORUInt8> good;
+    std::vector<ZORUInt8> good, longer;
     {
         ZORSequence<ZORUInt8> bytes;
         valueOf(ZORInt32{9}).exportToSequence(bytes);
         good.assign(bytes.begin(), bytes.end());
+        longer = good;
+        longer.insert(longer.end(), {0xff, 0xff});
     }
     const ZORUInt64 n = good.size();
     const std::string blobMessage =
@@ -465,7 +468,8 @@ TEST_F(ExtensionDataTest, WhatTheStoreAnswersIsCheckedBeforeUse) {
         {"lone key half", {k.hi}, {n}, {0}, good, true, notFound},
         {"no blob", halves({k}), {n}, {0}, good, false, blobMessage},
         {"short answer", halves({k}), {n}, {0}, {good.begin(), good.end() - 1}, true, blobMessage},
-        {"long answer", halves({k}), {n - 1}, {0}, good, true, blobMessage},
+        {"answer longer than asked", halves({k}), {n}, {0}, longer, true, ""},
+        {"asked fewer than the value's", halves({k}), {n - 1}, {0}, good, true, blobMessage},
         {"bytes that do not import",
          halves({k}),
          {n},
@@ -479,7 +483,11 @@ TEST_F(ExtensionDataTest, WhatTheStoreAnswersIsCheckedBeforeUse) {
         fake->lengths = c.lengths;
         fake->offsets = c.offsets;
         fake->blob = c.blob ? FakeBlob::make(c.answer) : ZORSmartPointer<CAE::IBlobInterface>();
-        EXPECT_EQ(raisedText([&] { impl(object).getExtensionData("K"); }), c.text) << c.what;
+        ZORAny_19_0 read;
+        EXPECT_EQ(raisedText([&] { read = impl(object).getExtensionData("K"); }), c.text) << c.what;
+        if (c.text.empty()) {
+            EXPECT_EQ(int32Of(read), 9) << c.what;
+        }
     }
 
     // The type code needs its own pair.
@@ -487,6 +495,13 @@ TEST_F(ExtensionDataTest, WhatTheStoreAnswersIsCheckedBeforeUse) {
     fake->typeCodes = {nameUuid("ZOR.ZORInt32").hi};
     EXPECT_EQ(raisedText([&] { impl(object).getExtensionDataTypeCode("K"); }),
               "Retrieval of Type Code data for \" K \" failed. Could not retreive data from blob.");
+    // And nothing else of the entry: not where its bytes lie.
+    fake->typeCodes = halves({nameUuid("ZOR.ZORInt32")});
+    fake->lengths.clear();
+    fake->offsets.clear();
+    ZORTypeCode_19_0 type;
+    EXPECT_EQ(raisedText([&] { type = impl(object).getExtensionDataTypeCode("K"); }), "");
+    EXPECT_TRUE(type && type.equal(getTC_ZOR_ZORInt32_19_0()));
 
     // A length near 2^64 in a real store: the blob refuses the range before anything is made
     // of that size.
