@@ -7,7 +7,9 @@
 // every name stay as they are, spelling included.
 //
 // A save appends; nothing is overwritten or compacted, so a key saved twice stands twice and
-// readers take its first entry. What a save made before it failed stays. What the store
+// readers take its first entry. A save that is refused leaves nothing behind: a first save
+// writes the tag before it makes anything, so that a record that takes no writes refuses it
+// at once, and takes back what it made when a later step fails. What the store
 // answers is read as untrusted: an entry is used only when its arrays hold what the read
 // needs of it, and bytes only when the blob answered at least the length asked (the first
 // that many are the value's).
@@ -15,6 +17,8 @@
 #include <ZOR/PersistenceFW/CAEData/IGenericContainerInterface.h>
 #include <ZOR/ZORDynAny.h>
 #include <ZOR/ZORStringUtility.h>
+
+#include <optional>
 
 #include "binding/Marshalling.h"
 #include "core/Errors.h"
@@ -119,6 +123,41 @@ bool placeOf(const ExtensionStore& store, ZORUInt64 i, ZORUInt64& offset, ZORUIn
     return entryAt(store->getOffsets(), i, offset) && entryAt(store->getLengths(), i, length);
 }
 
+// What a first save has made, taken back unless the save is kept: the store's record, its
+// blob and the tag. The model's generic container stays once made; it serves the stores of
+// every object of the model, those other threads are making among them.
+class FirstSave {
+  public:
+    explicit FirstSave(const PersistentRecord& record) : m_record(record) {}
+    FirstSave(const FirstSave&) = delete;
+    FirstSave& operator=(const FirstSave&) = delete;
+    ~FirstSave() {
+        if (m_kept) return;
+        // The failure on its way out is the one the caller hears of; these answers are not.
+        try {
+            if (m_blob) m_host->deleteBlob(m_blob);
+            if (m_store) m_store->deleteObject();
+            if (m_tagged) m_record->removeTag(kTag);
+        } catch (...) {
+        }
+    }
+    void tagged() { m_tagged = true; }
+    void madeStore(const PersistentRecord& store) { m_store = store; }
+    void madeBlob(const Container& host, const ZORSmartPointer<IBlobInterface>& blob) {
+        m_host = host;
+        m_blob = blob;
+    }
+    void keep() { m_kept = true; }
+
+  private:
+    const PersistentRecord m_record;
+    bool m_tagged = false;
+    PersistentRecord m_store;
+    Container m_host;
+    ZORSmartPointer<IBlobInterface> m_blob;
+    bool m_kept = false;
+};
+
 [[noreturn]] void noDataSaved() {
     throwUserError(u"Cannot get extension data. No data was saved.");
 }
@@ -143,15 +182,23 @@ void KAMObject::saveExtensionData(const std::string& key, const ZORAny_19_0& val
 
     ExtensionStore store;
     ZORUInt64 offset = 0;
+    std::optional<FirstSave> made;
     if (findExtensionStore(operation, store)) {
         if (!store) noObject<IKAMPersistExtensionDataInterface>();
         const auto blob = store->getBlob();
         if (!blob) noObject<IBlobInterface>();
         checkResult(blob->appendData(bytes, offset));
     } else {
+        made.emplace(record);
+        // The tag first, naming no store yet: a record that takes no writes refuses the save
+        // before anything is made for it.
+        setTag(kTag, ZORAny_19_0());
+        made->tagged();
         const Container host = storeHost(record);
         store = required<IKAMPersistExtensionDataInterface>(
             objectFactory(operation)->createKAMObject(kStoreType, kStoreName, host));
+        const PersistentRecord storeRecord = store->getPFWObject();
+        made->madeStore(storeRecord);
         ZORSmartPointer<IBlobInterface> blob;
         const ZORResult_19_0 created = host->createBlob(newBlobRecord(), blob);
         if (created.getCode() != 0)
@@ -159,9 +206,10 @@ void KAMObject::saveExtensionData(const std::string& key, const ZORAny_19_0& val
                            StringUtility::baseStringUtilityInstance_19_0().uStringFromString(
                                created.toString(0, true), true));
         if (!blob) noObject<IBlobInterface>();
+        made->madeBlob(host, blob);
         store->setBlob(blob);
-        setTag(kTag, ZORDynAny_19_0::fromInterface(getTC<IPersistentObjectInterface>(),
-                                                   store->getPFWObject()));
+        setTag(kTag,
+               ZORDynAny_19_0::fromInterface(getTC<IPersistentObjectInterface>(), storeRecord));
         checkResult(blob->setData(bytes));
     }
 
@@ -174,6 +222,7 @@ void KAMObject::saveExtensionData(const std::string& key, const ZORAny_19_0& val
     store->addToTypeCodes(typeId.lo);
     store->addToLengths(bytes.length());
     store->addToOffsets(offset);
+    if (made) made->keep();
 }
 
 ZORAny_19_0 KAMObject::getExtensionData(const std::string& key) {

@@ -393,20 +393,73 @@ TEST_F(ExtensionDataTest, AFailedDataWriteRaisesAndRecordsNothing) {
     EXPECT_FALSE(pfw.root->findGenericContainer(kGeneric, generic).isOk()) << "nor a store made";
 
     const ObjectRef object = create(u"W");
-    calls.fail("setData", ZORResult_19_0(2026, "the blob is read-only"));
-    EXPECT_EQ(raisedText([&] { impl(object).saveExtensionData("A", valueOf(ZORInt32{1})); }),
-              "the blob is read-only");
-    calls.clearFailures();
-    const Store store = storeOf(object);
-    ASSERT_TRUE(store) << "the store made before the failure stays";
-    EXPECT_EQ(arraysOf(store), Arrays{});
-
     impl(object).saveExtensionData("B", valueOf(ZORInt32{2}));
+    const Store store = storeOf(object);
     const Arrays before = arraysOf(store);
     calls.fail("appendData", ZORResult_19_0(2026, "the blob is full"));
     EXPECT_EQ(raisedText([&] { impl(object).saveExtensionData("C", valueOf(ZORInt32{3})); }),
               "the blob is full");
     EXPECT_EQ(arraysOf(store), before);
+}
+
+// A refused save leaves nothing behind, whether its record takes no writes or a step fails
+// after the store was made: the model keeps its live records and its blobs, and the object
+// has no tag. A record that takes no writes is refused before anything is made, the model's
+// container for stores included.
+TEST_F(ExtensionDataTest, ARefusedSaveLeavesNothingBehind) {
+    {
+        const ObjectRef gone = create(u"Gone");
+        ASSERT_TRUE(ok(gone->getPFWObject()->deleteObject()));
+        const std::size_t records = Pfw::liveRecordsOf(pfw.root);
+        EXPECT_EQ(raisedText([&] { impl(gone).saveExtensionData("K", valueOf(ZORInt32{1})); }),
+                  "Record Gone was deleted; it takes no writes");
+        EXPECT_EQ(Pfw::liveRecordsOf(pfw.root), records) << "the first save in the model";
+    }
+    impl(create(u"First")).saveExtensionData("A", valueOf(ZORInt32{1}));
+    ZORSmartPointer<CAE::IGenericContainerInterface> generic;
+    ASSERT_TRUE(ok(pfw.root->findGenericContainer(kGeneric, generic)));
+    const ContainerRef stores(generic);
+    const auto blobCount = [&] {
+        ZORSequence<ZORSmartPointer<CAE::IBlobInterface>> blobs;
+        EXPECT_TRUE(ok(stores->getBlobs(blobs)));
+        return blobs.length();
+    };
+    const auto refused = [this](const char* operation, int after) {
+        return [this, operation, after](const ObjectRef&) {
+            calls.fail(operation, ZORResult_19_0(2026, "refused here"),
+                       HostCallRecorder::kAnyService, -1, after);
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void(const ObjectRef&)> refusal;
+        std::string text;
+    } cases[] = {
+        {"deleted record",
+         [](const ObjectRef& o) { EXPECT_TRUE(ok(o->getPFWObject()->deleteObject())); },
+         "Record R was deleted; it takes no writes"},
+        {"refused tag", refused("setTag", 0), "refused here"},
+        {"refused tag naming the store", refused("setTag", 1), "refused here"},
+        {"refused blob", refused("createBlob", 0),
+         "Saving extension data failed. Error in creating data blob: refused here"},
+        {"refused data write", refused("setData", 0), "refused here"},
+        {"refused entry", refused("setUInt64ArrayAttribute", 0), "refused here"},
+    };
+    for (const auto& c : cases) {
+        const ObjectRef object = create(u"R");
+        c.refusal(object);
+        const std::size_t records = Pfw::liveRecordsOf(pfw.root);
+        const std::size_t blobs = blobCount();
+        EXPECT_EQ(raisedText([&] { impl(object).saveExtensionData("K", valueOf(ZORInt32{2})); }),
+                  c.text)
+            << c.what;
+        calls.clearFailures();
+        EXPECT_EQ(Pfw::liveRecordsOf(pfw.root), records) << c.what;
+        EXPECT_EQ(blobCount(), blobs) << c.what;
+        EXPECT_EQ(storesIn(stores).size(), 1u) << c.what;
+        ZORAny_19_0 tag;
+        EXPECT_FALSE(object->getPFWObject()->getTag(kTag, tag).isOk()) << c.what;
+    }
 }
 
 // Where the save needs an object and gets none, it raises the failure of a cast to it.
