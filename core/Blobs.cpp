@@ -2,13 +2,14 @@
 // container. A file name resolves against the model's directory (long paths in the
 // extended-length forms); a blob of the wanted name is reused when it names the same file
 // and replaced when it names another. Every file a call names is checked, and a list call's
-// names counted, before the first blob is deleted or created, so that a refused call changes
-// nothing. Files are reached only through the core's file and path utilities.
+// names counted and matched, before the first blob is deleted or created, so that a refused
+// call changes nothing. Files are reached only through the core's file and path utilities.
 #include <ZOR/KAM/IKAMCoreAccessorInterface.h>
 #include <ZOR/PersistenceFW/CAEData/IModelInterface.h>
 #include <ZOR/Util/SystemUtils/ZORIFileUtilsInterface.h>
 #include <ZOR/Util/SystemUtils/ZORIPathUtilsInterface.h>
 
+#include <map>
 #include <optional>
 #include <set>
 #include <utility>
@@ -236,10 +237,13 @@ void KAMDynamicObject::setExternalBlobArrayAttribute(const ZORUString& name,
     const Container host = getHostContainer();
 
     // Everything that can refuse the call is asked first: a name for every position (a
-    // shorter list of names raises std::out_of_range), and every file.
+    // shorter list of names raises std::out_of_range), every file, and every name that stands
+    // twice. A name may stand again for the same file, which is one blob; for another file its
+    // second blob would replace the first, which the list still holds.
     const ZORUInt64 count = fileNames.length();
     std::vector<ZORUString> names;
     std::vector<std::optional<CheckedFile>> files(count);
+    std::map<ZORUString, const ZORUString*> pathOfName;
     std::optional<BlobFiles> tools;
     bool anyEmpty = false;
     for (ZORUInt64 i = 0; i < count; ++i) {
@@ -253,6 +257,10 @@ void KAMDynamicObject::setExternalBlobArrayAttribute(const ZORUString& name,
             tools.emplace(host, coreView<IKAMCoreAccessorInterface>(
                                     "KAMDynamicObject::setExternalBlobArrayAttribute"));
         files[i] = tools->check(fileName);
+        const auto [named, first] = pathOfName.try_emplace(names[i], &files[i]->resolved);
+        if (!first && *named->second != files[i]->resolved)
+            throwUserError(u"KAMDynamicObject::setExternalBlobArrayAttribute(), blob", names[i],
+                           u"is named for two different files");
     }
 
     // The blobs of the empty positions go first, each listed blob at most once.

@@ -313,6 +313,12 @@ TEST_F(BlobTest, AMissingFileRaisesBeforeAnythingChanges) {
          [&] { o().addToExternalBlobArrayAttribute(u"L", u"N1", u"a"); },
          "KAMDynamicObject::addToExternalBlobArrayAttribute(), blob N1 is already in the "
          "attribute"},
+        {"a list naming one blob for two files",
+         [&] {
+             o().setExternalBlobArrayAttribute(u"L", texts({"N1", "N1"}), texts({"a", "b"}));
+         },
+         "KAMDynamicObject::setExternalBlobArrayAttribute(), blob N1 is named for two different "
+         "files"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -331,6 +337,13 @@ TEST_F(BlobTest, AMissingFileRaisesBeforeAnythingChanges) {
         EXPECT_EQ(listed(u"L"), (Names{"N0", "N1"}));
         EXPECT_EQ(single(u"In"), "S");
     }
+}
+
+// One file, however it is written, is one blob: a list may name it twice.
+TEST_F(BlobTest, AListNamingOneBlobTwiceForOneFileHoldsItTwice) {
+    o().setExternalBlobArrayAttribute(u"L", texts({"N0", "N0"}), texts({file("a"), "./a"}));
+    EXPECT_EQ(listed(u"L"), (Names{"N0", "N0"}));
+    EXPECT_EQ(hostBlobNames(), Names{"N0"});
 }
 
 TEST_F(BlobTest, AnAppendOfAHeldNameForTheSameFileReusesIt) {
