@@ -119,8 +119,9 @@ KAMObject::ObjectList KAMObject::getAllChildrenOfType(const ZORUString& typeName
 }
 
 ObjectRef KAMObject::findChild(ZORUInt32 kind, const ZORUString& name) {
-    const auto container =
-        narrowQuietly<IContainerInterface>(requireRecord("KAMObject::findChild"));
+    // An object without a record holds no children either: the same answer as a record that
+    // is no container.
+    const auto container = narrowQuietly<IContainerInterface>(m_record);
     if (!container) throwUserError(kNoChildrenParts[0], getTypeName(), kNoChildrenParts[1], {}, {});
     PersistentRecord child;
     checkResult(container->findChild(kind, name, child));

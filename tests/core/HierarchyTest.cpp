@@ -144,6 +144,10 @@ TEST_F(HierarchyTest, FindChildByKindAndNameInAContainerOnly) {
     EXPECT_FALSE(notFound.empty());
     EXPECT_EQ(raisedText([&] { kept->findChild(kind, u"Kept"); }),
               "Objects of type:  Process::AssembleProcess  do not have children");
+    release(box);
+    EXPECT_EQ(raisedText([&] { box->findChild(kind, u"Kept"); }),
+              "Objects of type:  Process::AssembleProcess  do not have children")
+        << "no record, no children";
 }
 
 TEST_F(HierarchyTest, RelatedObjectsAllOfATypeOrOfAKindInLinkOrder) {
