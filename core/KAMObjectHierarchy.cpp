@@ -237,7 +237,7 @@ void KAMObject::deleteObject(const ObjectRef& object, bool safeMode) {
     const PersistentRecord record = object->getPFWObject();
     if (!record) throwUserError(kNoRecordToDelete);
     const ZORInt32 holders = object->compareGUIDs(ZORUUID{}, ZORUUID{});
-    if (safeMode && holders + 1 > 2)
+    if (safeMode && holders > 1)
         throwUserError(kSafeModeParts[0], object->getName(), kSafeModeParts[1], {}, {});
     checkResult(record->deleteObject());
 }

@@ -438,6 +438,19 @@ TEST_F(KAMObjectTest, GuidsCompareByUnsignedHalvesAndTwoZerosGiveTheReferenceCou
     EXPECT_EQ(object->compareGUIDs({}, {}), 2);
 }
 
+// Safe mode refuses the deletion of an object whose tie answers the largest count, as it
+// refuses any count of two or more holders; the record stays.
+TEST_F(KAMObjectTest, SafeModeRefusesTheLargestHolderCount) {
+    start();
+    const ObjectRef x = create(u"X");
+    const ObjectRef crowded = create(u"Crowded");
+    TestObjectTie::of(crowded).referenceCountAnswer = std::numeric_limits<ZORInt32>::max();
+    EXPECT_EQ(raisedText([&] { x->deleteObject(crowded, true); }),
+              "Safe Mode: The object  Crowded  cannot be deleted. It has other references");
+    KAM::PersistentRecord found;
+    EXPECT_TRUE(pfw.root->findObjectByGUID(crowded->getGUID(), found).isOk());
+}
+
 TEST_F(KAMObjectTest, UndoRedoHooksTraceAboveLevelHundred) {
     start();
     const ObjectRef object = create(u"A");

@@ -4,8 +4,9 @@
 // service access and its IKAMObjectInterface, counts its references with the kernel's
 // weak-reference target (records and the proxy cache hold it weakly) and ends at its last
 // release. It gives back the object's attach reference when asked the attach query, as the
-// framework's part of a tie does, and answers the release check's query as a test chooses
-// (releaseQueryAnswer). The object's own operations are forwarded; everything a
+// framework's part of a tie does, and answers the release check's query and, where a test
+// chooses, its reference count as the test sets them (releaseQueryAnswer,
+// referenceCountAnswer). The object's own operations are forwarded; everything a
 // later part of the object core or the real tie provides raises "not in this test tie".
 //
 // TestManagerTie owns one TestManager, a KAMObjectManager for the type "Process::<X>" whose
@@ -33,6 +34,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -187,7 +189,11 @@ class TestObjectTie final : public AbsentCreators,
         if (!changeEntryCreator) notInTestTie("createProcessChangeEntryTie");
         return changeEntryCreator(changeNumber, flag);
     }
-    ZORInt32 compareReferenceCount(ZORInt32) override { return m_count.referenceCount(); }
+    // The count the tie answers its object, when a test sets it; the live count otherwise.
+    std::optional<ZORInt32> referenceCountAnswer;
+    ZORInt32 compareReferenceCount(ZORInt32) override {
+        return referenceCountAnswer ? *referenceCountAnswer : m_count.referenceCount();
+    }
     QUORVEL_TEST_TIE_ABSENT_ACCESS
 
     // IKAMDependenciesInterface
