@@ -179,6 +179,9 @@ TEST_F(HierarchyTest, RelatedObjectsAllOfATypeOrOfAKindInLinkOrder) {
     calls.fail("getRelatedObjects", refused, idOf(source->getPFWObject()), 1);
     EXPECT_EQ(raisedText([&] { source->getRelatedObjectsOfType(u"Test::Bare"); }),
               refused.toString(0, 1));
+    calls.fail("getRelatedObjectsOfKind", refused, idOf(source->getPFWObject()), 1);
+    EXPECT_EQ(raisedText([&] { source->getRelatedObjectsOfKind(recorderKind); }),
+              refused.toString(0, 1));
     calls.fail("getLinkCount", refused, idOf(source->getPFWObject()), 1);
     EXPECT_EQ(source->getLinkCount(), 0);
 }
@@ -232,6 +235,13 @@ TEST_F(HierarchyTest, NotificationsReachChildrenAndFlaggedLinksUnderTheRecordsLo
     EXPECT_EQ(RecordingObject::of(second).notices.size(), 2u) << "the walk ended";
     EXPECT_FALSE(Pfw::lockHeld(boxRecord));
 
+    // A child whose object cannot be made is skipped, and the walk goes on.
+    RecordingObject::of(first).raiseOnNotice = false;
+    calls.fail("getKAMObject", ZORResult_19_0(9, "no object today"), idOf(coreService), 1);
+    box->notifyChildren();
+    EXPECT_EQ(RecordingObject::of(first).notices.size(), 3u);
+    EXPECT_EQ(RecordingObject::of(second).notices.size(), 3u);
+
     // Related objects: only links with the notify bit, given without it and with no flag.
     const AssembleRef source = create(u"Source");
     const ObjectRef flagged = RecordingObject::create(u"Flagged", pfw.root);
@@ -249,6 +259,56 @@ TEST_F(HierarchyTest, NotificationsReachChildrenAndFlaggedLinksUnderTheRecordsLo
     const ObjectRef asked = RecordingObject::create(u"Asked", containerOf(box));
     box->getChildrenOfType({});
     EXPECT_EQ(RecordingObject::of(asked).parentLockedWhenAsked, std::vector<bool>{false});
+}
+
+// The parent is read while the record's lock is held, and the lock is free again afterwards;
+// a failed answer is no parent.
+TEST_F(HierarchyTest, TheParentIsReadUnderTheRecordsLockAndAFailedAnswerIsNone) {
+    struct Noting : ForwardingRecord {
+        using ForwardingRecord::ForwardingRecord;
+        std::vector<bool> lockedWhenAsked;
+        ZORResult_19_0 getParent(Record& parent) override {
+            lockedWhenAsked.push_back(Pfw::lockHeld(behind()));
+            return behind()->getParent(parent);
+        }
+    };
+    const AssembleRef box = containerObject(u"Box", pfw.root);
+    const DynamicRecord behind =
+        pfw.record(u"Inner", u"Process::AssembleProcess", false, containerOf(box));
+    const DynamicRecord front = ForwardingRecord::make<Noting>(behind);
+    const AssembleRef inner = manager->wrapAssembleProcess(front);
+    auto& noting = static_cast<Noting&>(*front.get());
+    noting.lockedWhenAsked.clear();
+    EXPECT_EQ(inner->getParent().get(), ObjectRef(box).get());
+    EXPECT_EQ(noting.lockedWhenAsked, std::vector<bool>{true});
+    EXPECT_FALSE(Pfw::lockHeld(behind));
+
+    calls.fail("getParent", ZORResult_19_0(7, "the parent is away"), idOf(behind), 1);
+    EXPECT_FALSE(inner->getParent());
+    EXPECT_FALSE(Pfw::lockHeld(behind));
+}
+
+// A child's link value reaches it as the framework gave it, the notify bit included: only
+// the related walk looks at that bit.
+TEST_F(HierarchyTest, AChildHearsItsLinkValueWithTheNotifyBitAsItIs) {
+    struct Flagging : ForwardingRecord {
+        using ForwardingRecord::ForwardingRecord;
+        ZORResult_19_0 getChildren(Sequence& children, ZORSequence<ZORUInt64>& values) override {
+            const ZORResult_19_0 result = behind()->getChildren(children, values);
+            ZORSequence<ZORUInt64> flagged;
+            for (const ZORUInt64 value : values) flagged.append(value | 0x80000000ULL);
+            values = flagged;
+            return result;
+        }
+    };
+    const DynamicRecord behind = pfw.record(u"Box", u"Process::AssembleProcess", true);
+    const AssembleRef box = manager->wrapAssembleProcess(ForwardingRecord::make<Flagging>(behind));
+    const ObjectRef child = RecordingObject::create(u"Child", Container(behind));
+    box->notifyChildrenWithFlag();
+    const std::vector<Notice>& notices = RecordingObject::of(child).notices;
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].value, Pfw::typeIdFor(u"Test.Recorder") | 0x80000000ULL);
+    EXPECT_TRUE(notices[0].flag);
 }
 
 // A framework that answers one link value too many: the notifications raise before anyone
