@@ -3,6 +3,7 @@
 // reference a record holds (also of values only a stand-in record holds), and the array
 // extraction that trusts no dimension.
 #include "AttributeFixture.h"
+#include "platform/kernel/KernelHost.h"
 #include "support/ForwardingRecord.h"
 
 using namespace ZOR;
@@ -148,7 +149,8 @@ TEST_F(ReferenceTest, ReferenceAccessWritesTheLinesOfItsShape) {
 
 TEST_F(ReferenceTest, CleanupHandsOverEveryHeldReferenceInOneCall) {
     const PersistentObjectReference single = model.record(u"Single"), inArray = model.record(u"X"),
-                                    inSequence = model.record(u"S"), skipped = model.record(u"K");
+                                    inSequence = model.record(u"S"), skipped = model.record(u"K"),
+                                    skippedFirst = model.record(u"F");
     const AttributeContext c = context();
     setPersistentObjectAttribute(c, u"Single", single, false, 0);
     setPersistentObjectVariableArrayAttribute(c, u"Array", arrayOfRecords({{}, inArray}), false, 0);
@@ -158,9 +160,10 @@ TEST_F(ReferenceTest, CleanupHandsOverEveryHeldReferenceInOneCall) {
     value <<= sequence;
     ASSERT_TRUE(record->setAttributeValue(u"Sequence", value).isOk());
     setPersistentObjectAttribute(c, u"OldAttributeSetFlagsCopy", skipped, false, 0);
+    setPersistentObjectAttribute(c, u"AttributeSetFlagsCopy", skippedFirst, false, 0);
     setAttribute(c, u"Numbers", arrayOf<ZORInt32>({1, 2}));
     setAttribute<ZORUString>(c, u"PartName", u"wing");
-    for (const auto& target : {single, inArray, inSequence, skipped})
+    for (const auto& target : {single, inArray, inSequence, skipped, skippedFirst})
         ASSERT_TRUE(target->addBacklink(self, 5).isOk());
 
     HostCallRecorder host;
@@ -170,7 +173,8 @@ TEST_F(ReferenceTest, CleanupHandsOverEveryHeldReferenceInOneCall) {
     EXPECT_EQ(ops.back(), "cleanupBacklinks");
     for (const auto& target : {single, inArray, inSequence})
         EXPECT_EQ(Pfw::backlinksOf(target), Notes{});
-    EXPECT_EQ(Pfw::backlinksOf(skipped), (Notes{{selfGuid, 5}}));
+    for (const auto& target : {skipped, skippedFirst})
+        EXPECT_EQ(Pfw::backlinksOf(target), (Notes{{selfGuid, 5}}));
 }
 
 TEST_F(ReferenceTest, CleanupOfARecordWithoutReferencesOnlyReads) {
@@ -246,25 +250,35 @@ class WithMoreAttributes : public ForwardingRecord {
     }
 };
 
-// The clean-up never reads "mDPOCollection", whatever it holds, and stops with its message
-// at an array value it cannot take apart, before anything is handed over.
+// The clean-up never reads "mDPOCollection", whatever it holds, passes over an array of
+// fixed length, and stops with its message at an array value it cannot take apart, before
+// anything is handed over.
 TEST_F(RecordArrayExtractionTest, CleanupSkipsTheCollectionAndStopsAtAnArrayItCannotTakeApart) {
     ZORAny_19_0 heldReference;
     heldReference.insertAs(getTC<CAE::IPersistentObjectInterface>(),
                            [&](ZORMarshaller_19_0& s) { s.insertInterface(b.getService()); });
+    const std::string fixedName = "ZOR.Test.FixedPersistentObjectArray";
+    Kernel::registerType(fixedName, tk_array, getTC<CAE::IPersistentObjectInterface>()->getName());
+    ZORAny_19_0 fixed;
+    fixed.insertAs(getCachedTypeCode_19_0(fixedName, false), [&](ZORMarshaller_19_0& s) {
+        s.insertUInt64(1);
+        s.insertUInt64(0);
+        s.insertInterface(b.getService());
+    });
     const ZORAny_19_0 broken = claimed(3, 0, {a});  // three elements claimed, one there
     setPersistentObjectAttribute(context(), u"Ref", a, false, 0);
     for (const auto& target : {a, b}) ASSERT_TRUE(target->addBacklink(self, 5).isOk());
 
     const DynamicView view = ForwardingRecord::make<WithMoreAttributes>(record);
     auto& stand = static_cast<WithMoreAttributes&>(*view.get());
-    stand.more = {{u"mDPOCollection", heldReference}};
+    stand.more = {{u"mDPOCollection", heldReference}, {u"Fixed", fixed}};
     cleanupBacklinks(contextOver(view));
     EXPECT_EQ(
         std::count(stand.valuesRead.begin(), stand.valuesRead.end(), ZORUString(u"mDPOCollection")),
         0);
     EXPECT_EQ(Pfw::backlinksOf(a), Notes{}) << "the reference was handed over";
-    EXPECT_EQ(Pfw::backlinksOf(b), (Notes{{selfGuid, 5}})) << "the collection was not";
+    EXPECT_EQ(Pfw::backlinksOf(b), (Notes{{selfGuid, 5}}))
+        << "the collection and the fixed array were not";
 
     ASSERT_TRUE(a->addBacklink(self, 5).isOk());
     stand.more = {{u"Broken", broken}, {u"mDPOCollection", heldReference}};

@@ -103,6 +103,25 @@ TYPED_TEST(AccessorContract, ARefusedWriteLeavesTheFlagAsItWas) {
     EXPECT_EQ(this->view.flags(), std::set<int>{c.flag});
 }
 
+// A single reference, of either kind, leaves no backlink on its target: of the attributes
+// that refer, only the backlinked lists keep them.
+template <class P>
+using SingleReferenceContract = AccessorContract<P>;
+using SingleReferenceKinds = ::testing::Types<ObjectReferenceProbe<IKAMCompRepRepositoryInterface>,
+                                              PersistentObjectReferenceProbe>;
+TYPED_TEST_SUITE(SingleReferenceContract, SingleReferenceKinds);
+
+TYPED_TEST(SingleReferenceContract, SetLeavesNoBacklinkOnTheTarget) {
+    using P = TypeParam;
+    using A = typename TestFixture::A;
+    const auto c = P::cases(*this).front();
+    A::set(*this->object, c.key, c.flag, c.value);
+    KAM::PersistentRecord target;
+    ASSERT_TRUE(this->record->getObjectReferenceAttribute(c.key, target).isOk());
+    ASSERT_TRUE(target);
+    EXPECT_TRUE(Pfw::backlinksOf(target).empty());
+}
+
 template <class P>
 using AppendContract = AccessorContract<P>;
 using AppendableKinds =
