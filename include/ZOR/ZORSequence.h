@@ -210,8 +210,12 @@ class ZORSequence {
         return block;
     }
 
-    // A plain load: a block seen with count 1 can gain no holder except through us.
-    static bool isShared(const SeqData* block) noexcept { return block->count > 1; }
+    // A block seen with count 1 can gain no holder except through us. The load is atomic all
+    // the same: the shared empty block gains and loses holders on every thread that moves a
+    // sequence of this element type, while another asks whether it is shared.
+    static bool isShared(SeqData* block) noexcept {
+        return std::atomic_ref<ZORInt32>(block->count).load() > 1;
+    }
     static void hold(SeqData* block) noexcept {
         std::atomic_ref<ZORInt32>(block->count).fetch_add(1);
     }

@@ -10,6 +10,7 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -188,6 +189,28 @@ TEST(Sequence, AMovedFromSequenceIsAValidEmptySequence) {
     IntSequence::assignElement(a, 1, 5);
     EXPECT_EQ(contents(a), (std::vector<ZORInt32>{0, 5}));
     EXPECT_EQ(witness.length(), 0u);
+}
+
+// Every moved-from sequence of one element type holds the same empty block: a move on one
+// thread adds a holder to it while a write on another asks whether it is shared.
+TEST(Sequence, MovesAndWritesOnSeveralThreadsShareTheEmptyBlockSafely) {
+    BlockDelta delta;
+    {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([t] {
+                for (int i = 0; i < 2000; ++i) {
+                    IntSequence a;
+                    a.append(t);
+                    IntSequence b(std::move(a));
+                    a.append(i);
+                    EXPECT_EQ(contents(a), std::vector<ZORInt32>{i});
+                    EXPECT_EQ(contents(b), std::vector<ZORInt32>{t});
+                }
+            });
+        for (auto& t : threads) t.join();
+    }
+    EXPECT_EQ(delta.allocations(), delta.frees());
 }
 
 TEST(Sequence, FailedBlockAllocationRaisesAndChangesNothing) {
