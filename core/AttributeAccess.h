@@ -166,8 +166,7 @@ ZORDynamicArray<E> appended(const ZORDynamicArray<E>& old, const E& value) {
     std::unique_ptr<E[]> data(new E[n + 1]);
     std::copy(old.data(), old.data() + n, data.get());
     data[n] = value;
-    return ZORDynamicArray<E>(data.release(), n + 1, &deleteElementArray<E>,
-                              std::move(elementType));
+    return adoptElementArray(std::move(data), n + 1, std::move(elementType));
 }
 
 // Read, grow by one, write: the "Adding value to" line, then the getter's and the setter's.

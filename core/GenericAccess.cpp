@@ -6,6 +6,7 @@
 #include <ZOR/ZORDynAny.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -44,12 +45,14 @@ void writeRow(IDynamicPersistentObjectInterface& view, const ZORUString& key,
     if (!(value >>= sequence)) throwUserError(row.extractionFailure);
     const auto& elements = sequence.elements();
     if constexpr (std::is_same_v<E, ZORBool>) {
-        // The sequence keeps its bools as bits; the framework's arrays take one byte each.
-        auto* bytes = new unsigned char[elements.size()];
-        std::copy(elements.begin(), elements.end(), bytes);
-        writeAttribute(view, key,
-                       ZORDynamicArray<ZORBool>(reinterpret_cast<ZORBool*>(bytes), elements.size(),
-                                                &deleteArrayBuffer, {}));
+        // The sequence keeps its bools as bits; the framework's arrays take one byte each. The
+        // bytes are given up only once the array holds them.
+        std::unique_ptr<unsigned char[]> bytes(new unsigned char[elements.size()]);
+        std::copy(elements.begin(), elements.end(), bytes.get());
+        const ZORDynamicArray<ZORBool> array(reinterpret_cast<ZORBool*>(bytes.get()),
+                                             elements.size(), &deleteArrayBuffer, {});
+        bytes.release();
+        writeAttribute(view, key, array);
     } else {
         // The sequence's own storage, lent for the call: no element is copied here.
         writeAttribute(

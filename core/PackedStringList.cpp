@@ -11,9 +11,7 @@ namespace ZOR::KAM {
 namespace {
 
 ZORDynamicArray<ZORInt32> adopt(std::unique_ptr<ZORInt32[]> buffer, ZORUInt64 count) {
-    ZORTypeCode_19_0 elementType = ArrayElementType<ZORInt32>::fallback();
-    return ZORDynamicArray<ZORInt32>(buffer.release(), count, &deleteElementArray<ZORInt32>,
-                                     std::move(elementType));
+    return adoptElementArray(std::move(buffer), count, ArrayElementType<ZORInt32>::fallback());
 }
 
 // The elements an array really holds: none when it has no buffer.

@@ -1,5 +1,7 @@
 #include "core/References.h"
 
+#include <memory>
+
 #include "binding/ExceptionRegistration.h"
 
 namespace ZOR::KAM {
@@ -95,9 +97,8 @@ PersistentObjectReference recordOf(const DynamicView& view) {
 
 CAE::PersistentObjectArray newRecordArray(ZORUInt64 count) {
     ZORTypeCode_19_0 elementType = ArrayElementType<PersistentObjectReference>::fallback();
-    return CAE::PersistentObjectArray(new PersistentObjectReference[count], count,
-                                      &deleteElementArray<PersistentObjectReference>,
-                                      std::move(elementType));
+    return adoptElementArray(std::make_unique<PersistentObjectReference[]>(count), count,
+                             std::move(elementType));
 }
 
 KAMObjectReference getObjectAttribute(const AttributeContext& c, const ZORUString& key) {

@@ -196,8 +196,7 @@ struct KindOperations<Kind::SerializedResult> {
         std::copy(bytes.begin(), bytes.end(), data.get());
         const ZORUInt64 n = bytes.length();
         o.setUInt8VariableArrayAttribute(
-            key, ZORDynamicArray<ZORUInt8>(data.release(), n, &deleteElementArray<ZORUInt8>,
-                                           ArrayElementType<ZORUInt8>::fallback()));
+            key, adoptElementArray(std::move(data), n, ArrayElementType<ZORUInt8>::fallback()));
     }
     static void writeEmpty(KAMDynamicObject& o, const Key& key) {
         o.setUInt8VariableArrayAttribute(key, {});

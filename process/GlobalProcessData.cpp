@@ -38,8 +38,7 @@ void GlobalProcessData::setOptionsElement(ZORUInt32 offset, ZORInt32 value) {
     std::copy(stored.data(), stored.data() + length, data.get());
     data[offset] = value;
     setInt32VariableArrayAttribute(
-        kOptions, ZORDynamicArray<ZORInt32>(data.release(), size, &deleteElementArray<ZORInt32>,
-                                            ArrayElementType<ZORInt32>::fallback()));
+        kOptions, adoptElementArray(std::move(data), size, ArrayElementType<ZORInt32>::fallback()));
     markAttributeSet(kOptionsFlag);
 }
 

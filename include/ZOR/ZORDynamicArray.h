@@ -7,8 +7,9 @@
 // stays its creator's and must outlive every holder.
 //
 // Copying a handle shares the block (one more holder, counted atomically); a move takes
-// the block over. A block that cannot be allocated raises std::bad_alloc; a buffer handed
-// over with a deleter is then freed through that deleter, so it never leaks.
+// the block over. A block that cannot be allocated raises std::bad_alloc and leaves the
+// buffer to its caller: it was not adopted, so its deleter is not called. A caller that owns
+// the buffer gives it up only once the handle holds it.
 #pragma once
 
 #include <ZOR/InterfaceIdentity.h>
@@ -17,6 +18,7 @@
 #include <ZOR/ZORTypes.h>
 
 #include <atomic>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -123,14 +125,9 @@ inline ZORTypeCode_19_0 deleterTypeCode(const ZORTypeCode_19_0& elementType,
 
 // A new block, held by nobody yet, that adopts the buffer.
 inline ArrayData* adoptArrayBuffer(void* data, ZORUInt64 dim1, ZORUInt64 dim2, ArrayDeleter deleter,
-                                   ZORTypeCode_19_0 elementType, FallbackTypeCode fallback) {
+                                   ZORTypeCode_19_0 elementType) {
     ArrayData* block = DynamicArray::allocArrayData_19_0();
-    if (!block) {
-        // The buffer was handed over: free it as its last holder would, then report.
-        if (deleter && data)
-            deleter(data, deleterTypeCode(elementType, fallback), totalElementCount(dim1, dim2));
-        throw std::bad_alloc();
-    }
+    if (!block) throw std::bad_alloc();
     return new (block) ArrayData{data, 0, dim1, dim2, deleter, std::move(elementType)};
 }
 
@@ -212,8 +209,8 @@ class ZORDynamicArray {
   private:
     static ArrayData* adopt(T* data, ZORUInt64 dim1, ZORUInt64 dim2, ArrayDeleter deleter,
                             ZORTypeCode_19_0 elementType) {
-        ArrayData* block = detail::adoptArrayBuffer(
-            data, dim1, dim2, deleter, std::move(elementType), &ArrayElementType<T>::fallback);
+        ArrayData* block =
+            detail::adoptArrayBuffer(data, dim1, dim2, deleter, std::move(elementType));
         detail::holdArrayBlock(block);
         return block;
     }
@@ -221,5 +218,22 @@ class ZORDynamicArray {
 
     ArrayData* m_block = nullptr;
 };
+
+// A handle that owns a buffer made as `new T[n]`, freed through deleteElementArray by its last
+// holder. The buffer is given up only once the handle holds it: when no block can be had, the
+// std::bad_alloc leaves it to `buffer`, which frees it.
+template <class T>
+ZORDynamicArray<T> adoptElementArray(std::unique_ptr<T[]> buffer, ZORUInt64 dim1, ZORUInt64 dim2,
+                                     ZORTypeCode_19_0 elementType) {
+    ZORDynamicArray<T> array(buffer.get(), dim1, dim2, &deleteElementArray<T>,
+                             std::move(elementType));
+    buffer.release();
+    return array;
+}
+template <class T>
+ZORDynamicArray<T> adoptElementArray(std::unique_ptr<T[]> buffer, ZORUInt64 length,
+                                     ZORTypeCode_19_0 elementType) {
+    return adoptElementArray(std::move(buffer), length, 0, std::move(elementType));
+}
 
 }  // namespace ZOR

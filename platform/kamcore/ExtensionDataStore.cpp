@@ -3,6 +3,7 @@
 #include <ZOR/PersistenceFW/CAEData/IContainerInterface.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "HostHooks.h"
 #include "Raise.h"
@@ -61,10 +62,10 @@ ZORDynamicArray<ZORUInt64> ExtensionDataStore::read(const char16_t* array) {
 void ExtensionDataStore::append(const char16_t* array, ZORUInt64 value) {
     const ZORDynamicArray<ZORUInt64> held = read(array);
     const ZORUInt64 count = held.elementCount();
-    auto* grown = new ZORUInt64[count + 1];
-    if (count != 0) std::copy(held.data(), held.data() + count, grown);
+    auto grown = std::make_unique_for_overwrite<ZORUInt64[]>(count + 1);
+    if (count != 0) std::copy(held.data(), held.data() + count, grown.get());
     grown[count] = value;
-    const ZORDynamicArray<ZORUInt64> values(grown, count + 1, &deleteElementArray<ZORUInt64>, {});
+    const ZORDynamicArray<ZORUInt64> values = adoptElementArray(std::move(grown), count + 1, {});
     raiseIfFailed(m_record->setUInt64ArrayAttribute(array, values));
 }
 

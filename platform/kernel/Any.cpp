@@ -148,10 +148,13 @@ bool ZORAny_19_0::extractArray(ZORTypeCode_19_0& elementType, ZORUntypedArray& e
     if (count > stream->remaining(cursor) / layout->minimumStreamSize) return false;
     void* data = layout->allocate(count);
     const auto free = [&] { layout->deleter(data, content, count); };
+    ZORUntypedArray taken;
     try {
         auto* element = static_cast<unsigned char*>(data);
         for (ZORUInt64 i = 0; i < count; ++i, element += layout->memorySize)
             layout->read(*stream, cursor, element);
+        // A block that cannot be had leaves the elements here, to be freed below.
+        taken = ZORUntypedArray(data, first, second, layout->deleter, content);
     } catch (const ZORException_19&) {
         free();  // an element cut short, or none of its type
         return false;
@@ -159,7 +162,6 @@ bool ZORAny_19_0::extractArray(ZORTypeCode_19_0& elementType, ZORUntypedArray& e
         free();
         throw;
     }
-    ZORUntypedArray taken(data, first, second, layout->deleter, content);
     elementType = std::move(content);
     elements = std::move(taken);
     length = first;

@@ -1,5 +1,6 @@
 // A record's attributes and is-set flags.
 #include <limits>
+#include <memory>
 
 #include "Record.h"
 
@@ -74,10 +75,10 @@ T element(const Stored& stored) {
 template <class T, class Source, class Convert>
 ZORDynamicArray<T> newArray(const Source& source, Convert&& convert) {
     const std::size_t count = source.elements.size();
-    T* data = new T[count];
+    auto data = std::make_unique_for_overwrite<T[]>(count);
     for (std::size_t i = 0; i < count; ++i) data[i] = convert(source.elements[i]);
-    return ZORDynamicArray<T>(data, source.dim1, source.dim2, &deleteElementArray<T>,
-                              ArrayElementType<T>::fallback());
+    return adoptElementArray(std::move(data), source.dim1, source.dim2,
+                             ArrayElementType<T>::fallback());
 }
 
 }  // namespace

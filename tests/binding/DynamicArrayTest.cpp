@@ -3,6 +3,7 @@
 #include <ZOR/ZORSmartPointer.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -198,23 +199,35 @@ TEST_F(DynamicArray, ReferenceArraysReleaseEveryReference) {
     EXPECT_EQ(service.count(), 0);
 }
 
-TEST_F(DynamicArray, FailedBlockAllocationRaisesAndFreesAHandedOverBuffer) {
+// The buffer was not adopted, so it stays its caller's: no deleter is called, whether the
+// handle is being built or attached. The element type's reference is dropped all the same.
+TEST_F(DynamicArray, FailedBlockAllocationRaisesAndLeavesTheBufferToItsCaller) {
+    ZORTypeCode_19_0 tc = getTC_ZOR_ZORInt32_19_0();
+    const int base = Kernel::referenceCount(tc);
     Kernel::refuseBlockAllocations(1);
-    EXPECT_THROW(ZORDynamicArray<ZORInt32>(buffer, 2, recordingDeleter, {}), std::bad_alloc);
-    ASSERT_EQ(g_calls.size(), 1u);
+    EXPECT_THROW(ZORDynamicArray<ZORInt32>(buffer, 2, recordingDeleter, tc), std::bad_alloc);
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_EQ(Kernel::referenceCount(tc), base);
+
+    ZORInt32 other[3] = {};
+    ZORDynamicArray<ZORInt32> a(buffer, 2, recordingDeleter, {});
+    Kernel::refuseBlockAllocations(1);
+    EXPECT_THROW(a.attach(other, 3, recordingDeleter, tc), std::bad_alloc);
+    ASSERT_EQ(g_calls.size(), 1u) << "only the old buffer, by its last holder";
     EXPECT_EQ(g_calls[0].data, buffer);
-    EXPECT_EQ(g_calls[0].typeName, "ZOR.ZORInt32");
-
-    // Without a deleter the buffer was never handed over: nothing is called.
-    Kernel::refuseBlockAllocations(1);
-    EXPECT_THROW(ZORDynamicArray<ZORInt32>(buffer, 2, nullptr, {}), std::bad_alloc);
-    EXPECT_EQ(g_calls.size(), 1u);
-
-    ZORDynamicArray<ZORInt32> a(buffer, 2, nullptr, {});
-    Kernel::refuseBlockAllocations(1);
-    EXPECT_THROW(a.attach(buffer, 3, nullptr, {}), std::bad_alloc);
     EXPECT_EQ(a.block(), nullptr);
     EXPECT_EQ(a.length(), 0u);
+    EXPECT_EQ(Kernel::referenceCount(tc), base);
+
+    // A buffer adopted from its owner goes back to it, which frees it: each reference it held
+    // is released.
+    using Ref = ZORSmartPointer<PersistenceFW::CAEData::IPersistentObjectInterface>;
+    ZOR::Test::FakePersistentObject service;
+    auto refs = std::make_unique<Ref[]>(2);
+    for (int i = 0; i < 2; ++i) refs[i].narrow(&service, true);
+    Kernel::refuseBlockAllocations(1);
+    EXPECT_THROW(adoptElementArray(std::move(refs), 2, {}), std::bad_alloc);
+    EXPECT_EQ(service.count(), 0);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // GlobalProcessData through the published interface of an object its real manager made: the
 // options array element by element (replaced in place, grown with zeros, refused past the
-// end, the one offset that cannot grow refused before anything happens, a refused write
-// leaving the flag clear), the previous run's status kept as bytes (what reads as no status,
-// what raises), and references to the run's progress bar.
+// end, the one offset that cannot grow refused before anything happens, a refused write or
+// one without a block for its array leaving the flag clear), the previous run's status kept
+// as bytes (what reads as no status, what raises), and references to the run's progress bar.
 #include <ZOR/KAM/IKAMProgressBarManagerInterface.h>
 
+#include <new>
+
 #include "Transcriptions.h"
+#include "platform/kernel/KernelHost.h"
 
 using namespace ZOR;
 using namespace ZOR::KAM;
@@ -111,6 +114,16 @@ TEST_F(GlobalProcessDataTest, ARefusedWriteOfAnOptionsElementLeavesItsFlagClear)
     host.fail("setInt32ArrayAttribute", ZORResult_19_0(5, "refused"));
     EXPECT_EQ(raisedText([&] { made->setOptionsElement(1, 9); }), "refused");
     EXPECT_EQ(storedOptions(), "[5,6,7]");
+    EXPECT_EQ(view.flags(), std::set<int>{});
+}
+
+// No block for the grown array: the raise leaves the record as it was and, under the address
+// sanitizer, shows the buffer freed once, by the code that made it.
+TEST_F(GlobalProcessDataTest, AGrownArrayWithoutABlockRaisesAndWritesNothing) {
+    Kernel::refuseBlockAllocations(1);
+    EXPECT_THROW(made->setOptionsElement(3, 1), std::bad_alloc);
+    Kernel::refuseBlockAllocations(0);
+    EXPECT_EQ(view.keys().count("Options"), 0u);
     EXPECT_EQ(view.flags(), std::set<int>{});
 }
 

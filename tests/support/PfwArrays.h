@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace ZOR::Test {
@@ -13,9 +14,9 @@ namespace ZOR::Test {
 template <class Values>
 ZORDynamicArray<typename Values::value_type> arrayOf(const Values& values) {
     using T = typename Values::value_type;
-    T* data = new T[values.size()];
-    std::copy(values.begin(), values.end(), data);
-    return ZORDynamicArray<T>(data, values.size(), &deleteElementArray<T>, {});
+    auto data = std::make_unique_for_overwrite<T[]>(values.size());
+    std::copy(values.begin(), values.end(), data.get());
+    return adoptElementArray(std::move(data), values.size(), {});
 }
 template <class T>
 ZORDynamicArray<T> arrayOf(std::initializer_list<T> values) {
