@@ -67,6 +67,9 @@ ZORUString convertPath(const ZORUString& path) {
 ZORUString normalizePath(const ZORUString& path) {
     const ZORUString converted = convertPath(path);
     if (converted.isEmpty()) return converted;
+    // Normalising goes through the name's bytes, which such a name has not: it is left as
+    // converted, so that the file inquiries still see it and refuse it.
+    if (!hasFileSystemForm(converted)) return converted;
     // The file-system library folds a leading "//" into the root; a network path keeps it.
     const bool network = isNetworkPath(converted);
     const std::string text = utf8(network ? ZORUString(converted, 1) : converted);

@@ -111,7 +111,8 @@ TEST_F(PathUtilities, MissingFilesAndDirectories) {
 }
 
 // Such names would reach the file system as another name: cut at the U+0000, or with the
-// surrogate turned into U+FFFD. Each file below exists under that other name.
+// surrogate turned into U+FFFD. Each file below exists under that other name. They are
+// refused also once converted and normalised, as the blob code resolves a name.
 TEST_F(PathUtilities, NamesWithoutAFileSystemFormAreRefused) {
     const fs::path dir =
         fs::temp_directory_path() / ("kamcore-names-" + std::to_string(::getpid()));
@@ -125,14 +126,16 @@ TEST_F(PathUtilities, NamesWithoutAFileSystemFormAreRefused) {
         base + ZORUString(u"a") + ZORUString(UChar(0xDC00)),
         base + ZORUString(UChar(0xDC00)) + ZORUString(UChar(0xD800)) + ZORUString(u"a"),
     };
-    for (const ZORUString& name : refused) {
-        SCOPED_TRACE(utf8(name));
-        bool exists = true;
-        ZORUInt64 size = 9;
-        EXPECT_FALSE(files->fileExists(name, exists).isOk());
-        EXPECT_FALSE(exists);
-        EXPECT_FALSE(files->getFileSize(name, size).isOk());
-        EXPECT_EQ(size, 0u);
+    for (const ZORUString& given : refused) {
+        for (const ZORUString& name : {given, paths->normalizePath(paths->convertPath(given))}) {
+            SCOPED_TRACE(utf8(name));
+            bool exists = true;
+            ZORUInt64 size = 9;
+            EXPECT_FALSE(files->fileExists(name, exists).isOk());
+            EXPECT_FALSE(exists);
+            EXPECT_FALSE(files->getFileSize(name, size).isOk());
+            EXPECT_EQ(size, 0u);
+        }
     }
     // A surrogate pair is a character like any other.
     bool exists = true;
