@@ -175,6 +175,14 @@ struct CopyProbe : X {
     using X::copyData;
 };
 
+TYPED_TEST(ExceptionType, CopyDataTakesTheMemberOfItsSource) {
+    TypeParam source(false);
+    Member<TypeParam>::fill(source);
+    CopyProbe<TypeParam> target;
+    target.copyData(source);
+    EXPECT_TRUE(Member<TypeParam>::equal(target, source));
+}
+
 TYPED_TEST(ExceptionType, CopyDataRefusesASourceOfAnotherType) {
     CopyProbe<TypeParam> target;
     Member<TypeParam>::fill(target);
