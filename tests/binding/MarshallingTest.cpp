@@ -12,6 +12,7 @@
 #include "binding/Marshalling.h"
 #include "support/CountingService.h"
 #include "support/FakePersistentObject.h"
+#include "support/RaisedText.h"
 #include "support/RawValue.h"
 
 using namespace ZOR;
@@ -331,6 +332,20 @@ TEST(MalformedStream, CountsBeyondTheRemainingBytesRaiseBeforeAnyAllocation) {
     expectRaiseAndUntouched<ZORUStringSequence>(rawValue(getTC<ZORUStringSequence>(), huge));
     expectRaiseAndUntouched<FloatValueSequence>(rawValue(getTC<FloatValueSequence>(), huge));
     expectRaiseAndUntouched<ZORUString>(rawValue(getTC<ZORUString>(), huge));
+
+    // Twelve unit values announced, the bytes of eleven there (12 bytes each: 2 + 1 + 1 + 8):
+    // the count itself is refused, before the elements are read up to the end of the stream.
+    FloatValueSequence twelve;
+    for (int i = 0; i < 12; ++i) twelve.append(Values<FloatValue>::sample());
+    const ZORAny_19_0 whole = holding(twelve);
+    const auto& bytes = whole.getStream()->bytes();
+    ASSERT_EQ(bytes.size(), 4u + 12 * 12);
+    const ZORAny_19_0 eleven =
+        rawValue(whole.getType(), std::vector<ZORUInt8>(bytes.begin(), bytes.end() - 12));
+    FloatValueSequence out;
+    EXPECT_EQ(ZOR::Test::raisedText([&] { (void)(eleven >>= out); }),
+              "ZORMarshaller_19_0: count exceeds the bytes left in the stream");
+    EXPECT_TRUE(out.empty());
 }
 
 TEST(MalformedStream, BoolsOtherThanZeroOrOneRaise) {
