@@ -75,8 +75,8 @@ int main(int argc, char** argv) {
          {std::pair<const char*, std::function<void(const ZORAny_19_0&)>>{
               "setVariableArrayAttribute int32", generic},
           {"by hand int32", byHand}}) {
-        Bench::withMinimum(
-            benchmark::RegisterBenchmark(name, [write](benchmark::State& s) { run(s, write); }))
+        Bench::withMinimum(benchmark::RegisterBenchmark(
+                               name, [write = write](benchmark::State& s) { run(s, write); }))
             ->Arg(1000000)
             ->Repetitions(5);
     }

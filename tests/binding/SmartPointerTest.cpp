@@ -109,7 +109,8 @@ TEST(SmartPointer, CopyAssignment) {
     TestPtr b(ZORIService(static_cast<ITestInterface*>(&s2)));
     const int adds1 = s1.adds, releases1 = s1.releases;
 
-    a = a;  // self: no call
+    const TestPtr& self = a;
+    a = self;  // self: no call
     EXPECT_EQ(s1.adds, adds1);
     EXPECT_EQ(s1.releases, releases1);
     TestPtr a2(a);

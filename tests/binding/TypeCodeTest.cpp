@@ -18,7 +18,8 @@ TEST(TypeCodeHandle, CopyAssignMoveAndReleaseBalance) {
     {
         ZORTypeCode_19_0 b(a);
         EXPECT_EQ(Kernel::referenceCount(a), base + 1);
-        b = b;
+        const ZORTypeCode_19_0& self = b;
+        b = self;
         EXPECT_EQ(Kernel::referenceCount(a), base + 1);
         ZORTypeCode_19_0 c;
         c = b;

@@ -99,7 +99,7 @@ TEST_F(DeletedRecordTest, EveryWriteRaisesTheRecordsRefusalAndReadsAnswerTheValu
             ASSERT_TRUE((withContainer ? folder : record)->deleteObject().isOk());
 
             for (const auto& [operation, write] : writes)
-                EXPECT_EQ(raisedText([&] { write(o); }),
+                EXPECT_EQ(raisedText([&, &write = write] { write(o); }),
                           "Record Wing was deleted; it takes no writes")
                     << operation;
             EXPECT_EQ(readBack(o), before);

@@ -32,7 +32,6 @@ constexpr const char16_t* kTag = u"KAM_InteranlExtensionDataTag";
 constexpr const char16_t* kStoreClass = u"KAM_Internal::PersistExtensionData";
 constexpr const char16_t* kStoreName = u"KAM_InternalExtensionDataDPO";
 constexpr const char16_t* kGeneric = u"KAM_InternalExtensionDataGenericContainer";
-constexpr const char16_t* kBlobName = u"KAM_InternalExtensionDataBlob";
 
 // The name-based UUID (version 3, DNS namespace) of a text, as libuuid makes it.
 ZORUUID nameUuid(const std::string& name) {

@@ -19,7 +19,7 @@ namespace {
 #define PART_LOAD_TYPE(X, TABLE_FLAGS, BEFORE_OFFSETS, BEFORE_SUBCASES)                      \
     struct X##Table {                                                                        \
         using I = IKAM##X##Interface;                                                        \
-        static constexpr const char* typeName = "Process::" #X;                              \
+        [[maybe_unused]] static constexpr const char* typeName = "Process::" #X;             \
         static std::set<int> tableFlags() { return std::set<int> TABLE_FLAGS; }              \
         static std::set<int> flagsBeforeOffsets() { return std::set<int> BEFORE_OFFSETS; }   \
         static std::set<int> flagsBeforeSubcases() { return std::set<int> BEFORE_SUBCASES; } \
