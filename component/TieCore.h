@@ -26,20 +26,17 @@
 #include "component/QuorvelCommon.h"
 #include "component/TypeProvider.h"
 #include "core/Errors.h"
+#include "core/ServiceIdentity.h"
 
 namespace ZOR::KAM {
-
-// The UUID for which a tie hands out its implementation object itself (no reference
-// counted, not a service interface).
-inline constexpr ZORUUID kRawImplementationId{0x1ddf3037966e36f3ULL, 0xa7ffd8e54160cbd8ULL};
 
 // The name a tie of the implementation class serves under: "ZOR.KAM.Quorvel:<Class>".
 template <class Impl>
 struct ServiceName;
-#define QUORVEL_SERVICE_NAME(Class)                                         \
-    template <>                                                             \
-    struct ServiceName<Class> {                                             \
-        static constexpr std::string_view value{"ZOR.KAM.Quorvel:" #Class}; \
+#define QUORVEL_SERVICE_NAME(Class)                                                  \
+    template <>                                                                      \
+    struct ServiceName<Class> {                                                      \
+        static constexpr std::string_view value{QUORVEL_SERVICE_NAME_PREFIX #Class}; \
     };
 
 // A view whose operations the tie's implementation answers: the base of every forwarder.

@@ -16,6 +16,7 @@
 #include "binding/TypeCodes.h"
 #include "core/Errors.h"
 #include "core/Narrow.h"
+#include "core/ServiceIdentity.h"
 #include "core/Trace.h"
 // Last: the type registry's exception is registered after the common ones.
 #include "binding/TypeRegistryExceptionRegistration.h"
@@ -26,6 +27,7 @@ namespace {
 using PersistenceFW::CAEData::IModelInterface;
 using PersistenceFW::CAEData::IObjectAppendageInterface;
 using PersistenceFW::CAEData::IPersistentObjectInterface;
+using PersistenceFW::CAEData::IScopedLockInterface;
 
 // The process-wide keep mark of the service events: set by the keep-mark message, cleared
 // by every other query that reaches an object's hook, on whatever thread.
@@ -81,12 +83,27 @@ bool sameService(const ZORIService& a, const ZORIService& b) {
     return a.getService()->getInstanceID() == b.getService()->getInstanceID();
 }
 
+// A tie of this component without its implementation: still being made, or its making
+// failed. A finished tie hands its implementation out; of the services that do not, the
+// component's own are known by their name.
+bool unfinishedTie(const ZORIService& object) {
+    ZORIServiceInterface* const service = object.getService();
+    void* implementation = nullptr;
+    if (!service || service->getInterface(kRawImplementationId, &implementation) == 0) return false;
+    return service->getServiceName().starts_with(QUORVEL_SERVICE_NAME_PREFIX);
+}
+
 bool readFlag(const PersistentRecord& record, ZORUInt16 index) {
     bool value = false;
     return record->getFlag(index, value).isOk() && value;
 }
 
 }  // namespace
+
+ZORResult_19_0 lockLiveObject(IPersistentObjectInterface& record,
+                              ZORSmartPointer<IScopedLockInterface>& held) {
+    return record.lock(0, held);
+}
 
 KAMObject::KAMObject(ZORIQuorvelServiceAccess* owner,
                      const ZORSmartPointer<IKAMObjectManagerInterface>& manager,
@@ -209,7 +226,20 @@ ZORSmartPointer<IKAMObjectFactoryInterface> KAMObject::objectFactory(const char*
 ZORIService KAMObject::objectOver(const ZORIService& record) const {
     if (!record || !m_manager) return {};
     const auto factory = m_manager->getObjectFactory();
-    return factory ? factory->getKAMObject(record) : ZORIService();
+    return factory ? finishedObject(*factory.get(), record) : ZORIService();
+}
+
+ZORIService KAMObject::finishedObject(IKAMObjectFactoryInterface& factory,
+                                      const ZORIService& record) {
+    ZORIService object = factory.getKAMObject(record);
+    if (!unfinishedTie(object)) [[likely]]
+        return object;
+    const auto persistent = narrowQuietly<IPersistentObjectInterface>(record);
+    ZORSmartPointer<IScopedLockInterface> held;
+    if (!persistent || !lockLiveObject(*persistent.get(), held).isOk()) return {};
+    object = factory.getKAMObject(record);
+    held.reset();
+    return unfinishedTie(object) ? ZORIService() : object;
 }
 
 ZORSmartPointer<IKAMObjectInterface> KAMObject::toKAMObject(const PersistentRecord& record) {

@@ -64,6 +64,13 @@ enum : ZORInt32 {
 };
 }  // namespace AggregateResult
 
+// The record's lock under which its live object is found or made: create, open and wrap hold
+// it from before the object's tie is made until the object is whole or gone, and a reader
+// that meets an object still being made waits for it (KAMObject::finishedObject). `held`
+// holds it while it lives.
+ZORResult_19_0 lockLiveObject(PersistenceFW::CAEData::IPersistentObjectInterface& record,
+                              ZORSmartPointer<PersistenceFW::CAEData::IScopedLockInterface>& held);
+
 // Raised by an object's construction that finds another live object attached to its record
 // already: the object is not made, and `attached` is the one that stands over the record.
 // The managers answer that one instead (KAMObjectManager).
@@ -277,8 +284,16 @@ class KAMObject {
     ZORSmartPointer<I> coreView(const char* operation) const {
         return ZORSmartPointer<I>(objectFactory(operation));
     }
-    // What the object factory answers for record (any view of it); empty for none.
+    // What the object factory answers for record (any view of it) once its making has
+    // finished (finishedObject); empty for none.
     ZORIService objectOver(const ZORIService& record) const;
+    // What factory answers for record, but never an object of this component that is still
+    // being made or whose making failed. Its maker holds the record's live-object lock until
+    // the object is whole or gone, so a reader that meets one waits for that lock and asks
+    // again; one still unfinished then (made outside the lock, or this thread's own making)
+    // is answered as if its making had not begun: empty.
+    static ZORIService finishedObject(IKAMObjectFactoryInterface& factory,
+                                      const ZORIService& record);
     // The form in which a record keeps a value that may name an object: an interface value
     // (kind 29) becomes the record it names (a record as it is, an object of the object model
     // as its persistent object) under IPersistentObjectInterface's type code; any other value

@@ -138,7 +138,7 @@ KAMObject::ObjectList KAMObject::relatedObjects(const char* operation, const ZOR
     const auto factory = objectFactory(operation);
     for (const PersistentRecord& record : records)
         if (!typeName || factory->getTypeNameOf(record) == *typeName)
-            result.append(ObjectRef(factory->getKAMObject(record)));
+            result.append(ObjectRef(finishedObject(*factory.get(), record)));
     return result;
 }
 

@@ -395,10 +395,10 @@ namespace {
 
 using PersistenceFW::CAEData::IScopedLockInterface;
 
-// The record's lock, held while the answer lives.
+// The record's live-object lock, held while the answer lives.
 ZORSmartPointer<IScopedLockInterface> lockOf(const DynamicRecord& record) {
     ZORSmartPointer<IScopedLockInterface> held;
-    checkResult(record->lock(0, held));
+    checkResult(lockLiveObject(*record.get(), held));
     return held;
 }
 

@@ -1,19 +1,24 @@
 // Host threads that meet on one record, through the real managers and ties: makings that fail
 // while other threads reach the tie they attached, one live object per record however the
-// threads open and wrap it, the managers' trace level written while they create, and the
-// memory of many create-open-release cycles coming back.
+// threads open and wrap it, readers that walk to objects other threads are making, the
+// managers' trace level written while they create, and the memory of many
+// create-open-release cycles coming back.
 // Each test runs a bounded number of rounds; the sanitizer presets run them too.
 #include <ZOR/KAM/IKAMProxyCacheInterface.h>
+#include <ZOR/KAM/IKAMTRXRecoverProcessManagerInterface.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "component/ComponentFixture.h"
@@ -27,35 +32,60 @@ namespace {
 
 constexpr const char* kRefusal = "the core cannot answer now";
 
-// Refuses every other call of one operation of the host's services, on whichever thread.
+// Refuses every other call of one operation of the host's services, on whichever thread; each
+// call of it first takes `delay`, so that what runs around it is seen by others for longer.
 class EveryOtherCallFails final : public Host::CallHooks {
   public:
-    explicit EveryOtherCallFails(std::string operation)
-        : m_operation(std::move(operation)), m_previous(Host::callHooks()) {
+    explicit EveryOtherCallFails(std::string operation, std::chrono::microseconds delay = {})
+        : m_operation(std::move(operation)), m_delay(delay), m_previous(Host::callHooks()) {
         Host::installCallHooks(this);
     }
     ~EveryOtherCallFails() { Host::installCallHooks(m_previous); }
     ZORResult_19_0 onCall(std::string_view operation, ZORInt64) override {
-        if (operation == m_operation && m_seen.fetch_add(1, std::memory_order_relaxed) % 2 == 1)
+        if (operation != m_operation) return {};
+        if (m_delay.count() != 0) std::this_thread::sleep_for(m_delay);
+        if (m_seen.fetch_add(1, std::memory_order_relaxed) % 2 == 1)
             return ZORResult_19_0(7, kRefusal);
         return {};
     }
 
   private:
     const std::string m_operation;
+    const std::chrono::microseconds m_delay;
     Host::CallHooks* const m_previous;
     std::atomic<long> m_seen{0};
 };
 
+// Runs `during` at the first call of one operation of the host's services.
+class DuringFirstCall final : public Host::CallHooks {
+  public:
+    DuringFirstCall(std::string operation, std::function<void()> during)
+        : m_operation(std::move(operation)),
+          m_during(std::move(during)),
+          m_previous(Host::callHooks()) {
+        Host::installCallHooks(this);
+    }
+    ~DuringFirstCall() { Host::installCallHooks(m_previous); }
+    ZORResult_19_0 onCall(std::string_view operation, ZORInt64) override {
+        if (operation == m_operation && m_during) std::exchange(m_during, nullptr)();
+        return {};
+    }
+
+  private:
+    const std::string m_operation;
+    std::function<void()> m_during;
+    Host::CallHooks* const m_previous;
+};
+
 // Runs work(thread, round) on `workers` threads at once, `rounds` times each, and beside them
-// alongside(round) on one more thread, over and over for as long as they run.
+// alongside(round) on `beside` more threads, over and over for as long as they run.
 template <class Work, class Alongside>
-void onThreads(int workers, int rounds, Work work, Alongside alongside) {
+void onThreads(int workers, int rounds, Work work, Alongside alongside, int beside = 1) {
     std::atomic<int> ready{0};
     std::atomic<int> finished{0};
     const auto start = [&] {
         ready.fetch_add(1);
-        while (ready.load() <= workers) std::this_thread::yield();
+        while (ready.load() < workers + beside) std::this_thread::yield();
     };
     std::vector<std::thread> running;
     for (int t = 0; t < workers; ++t)
@@ -64,10 +94,11 @@ void onThreads(int workers, int rounds, Work work, Alongside alongside) {
             for (int round = 0; round < rounds; ++round) work(t, round);
             finished.fetch_add(1);
         });
-    running.emplace_back([&] {
-        start();
-        for (int round = 0; finished.load() < workers; ++round) alongside(round);
-    });
+    for (int t = 0; t < beside; ++t)
+        running.emplace_back([&] {
+            start();
+            for (int round = 0; finished.load() < workers; ++round) alongside(round);
+        });
     for (std::thread& thread : running) thread.join();
 }
 template <class Work>
@@ -112,6 +143,34 @@ class SharedRecordTest : public ComponentFixture {
         ZORUUID guid;
         EXPECT_TRUE(record->getGUID(guid).isOk());
         return ZORSmartPointer<IKAMProxyCacheInterface>(coreService)->findProxy(guid);
+    }
+    // What a reader walks: an assembly process over a record that holds records "Part0",
+    // "Part1" and so on (no live object over them) and links to each with the notify bit,
+    // and a recovery process whose CompReps name the same records.
+    struct Walked {
+        AssembleRef box;
+        ZORSmartPointer<IKAMTRXRecoverProcessInterface> holder;
+    };
+    Walked walkedObjects(const std::string& name, int children) {
+        const ZORSmartPointer<IKAMTRXRecoverProcessManagerInterface> recovers(
+            newTie<TRXRecoverProcessManagerTie>(&services, objectFactory));
+        const DynamicRecord container =
+            objectOf<AssembleProcessManager>(managerTie)
+                ->createDPO(ZORUString::fromUTF8(name), pfw.root, 0, true, {}, {});
+        Walked walked{
+            manager->wrapAssembleProcess(container),
+            recovers->createTRXRecoverProcess(ZORUString::fromUTF8(name + "Reps"), pfw.root)};
+        ZORSequence<ZORSmartPointer<IKAMObjectInterface>> reps;
+        // The children's objects end with this call: only their records stay.
+        for (int c = 0; c < children; ++c) {
+            const AssembleRef child = manager->createAssembleProcess(
+                ZORUString::fromUTF8("Part" + std::to_string(c)), walked.box);
+            EXPECT_TRUE(
+                child->getPFWObject()->addBacklink(walked.box->getPFWObject(), 0x80000001).isOk());
+            reps.append(ZORSmartPointer<IKAMObjectInterface>(child));
+        }
+        walked.holder->setCompReps(reps);
+        return walked;
     }
 };
 
@@ -200,6 +259,93 @@ TEST_F(SharedRecordTest, ThreadsThatOpenAndWrapOneRecordShareOneLiveObject) {
         EXPECT_TRUE(attachedTo(record).isEmpty()) << c.what;
         EXPECT_TRUE(cached(record).isEmpty()) << c.what;
     }
+}
+
+// Makers open the children of several containers over and over (every other making refused,
+// each one slowed while its tie stands attached) and let them go. Beside them each reader
+// walks objects of its own: the children of its container and the objects it links to, a
+// recovery process whose CompReps name them, and the notifications of both. Whatever a reader
+// is handed is whole: its calls answer; nothing is still being made or could not be made.
+TEST_F(SharedRecordTest, ReadersAreHandedOnlyObjectsWhoseMakingHasFinished) {
+    constexpr int kReaders = 3, kMakers = 3, kChildren = 4, kRounds = 1500;
+    std::vector<Walked> walked;
+    for (int r = 0; r < kReaders; ++r)
+        walked.push_back(walkedObjects("Box" + std::to_string(r), kChildren));
+    std::atomic<int> next{0}, made{0}, refused{0}, met{0}, failed{0};
+    Unexpected unexpected;
+    {
+        const EveryOtherCallFails failing("getTypeOptions", std::chrono::microseconds(20));
+        onThreads(
+            kReaders, kRounds,
+            [&](int thread, int) {
+                const Walked& mine = walked[static_cast<std::size_t>(thread)];
+                try {
+                    const auto call = [&](const ZORSmartPointer<IKAMObjectInterface>& object) {
+                        if (!object) return;
+                        object->getName();
+                        met.fetch_add(1, std::memory_order_relaxed);
+                    };
+                    for (const auto& child : mine.box->getChildrenOfType({})) call(child);
+                    for (const auto& linked : mine.box->getRelatedObjects()) call(linked);
+                    for (const auto& rep : mine.holder->getCompReps()) call(rep);
+                    mine.box->notifyChildren();
+                    mine.box->notifyRelatedObjects();
+                } catch (const ZORException_19& e) {
+                    failed.fetch_add(1, std::memory_order_relaxed);
+                    unexpected.note(e.what());
+                }
+            },
+            [&](int) {
+                const int n = next.fetch_add(1, std::memory_order_relaxed);
+                const Walked& theirs = walked[static_cast<std::size_t>(n % kReaders)];
+                try {
+                    manager->openAssembleProcess(
+                        ZORUString::fromUTF8("Part" + std::to_string(n / kReaders % kChildren)),
+                        theirs.box);
+                    made.fetch_add(1, std::memory_order_relaxed);
+                } catch (const ZORException_19& e) {
+                    if (e.what() == kRefusal)
+                        refused.fetch_add(1, std::memory_order_relaxed);
+                    else {
+                        failed.fetch_add(1, std::memory_order_relaxed);
+                        unexpected.note("open: " + e.what());
+                    }
+                }
+            },
+            kMakers);
+    }
+    std::cout << "readers " << kReaders << " x " << kRounds << " walks, makers " << kMakers << ": "
+              << made.load() << " opened, " << refused.load() << " refused, " << met.load()
+              << " objects met, " << failed.load() << " failed\n";
+    EXPECT_EQ(unexpected.seen(), std::set<std::string>{});
+    EXPECT_GT(made.load(), 0);
+    EXPECT_GT(refused.load(), 0);
+    EXPECT_GT(met.load(), 0);
+}
+
+// A host that walks the model while the core is asked about an object being made, on the
+// making's own thread: the walks find no object over its record yet, and nothing still being
+// made; once the making is done they find the object made.
+TEST_F(SharedRecordTest, WalksOnTheMakingsOwnThreadFindItsObjectOnlyOnceItIsMade) {
+    const Walked walked = walkedObjects("Box", 1);
+    std::string raised = "not walked";
+    ZORSmartPointer<IKAMObjectInterface> rep;
+    std::size_t children = 9;
+    AssembleRef opened;
+    {
+        const DuringFirstCall walking("getTypeOptions", [&] {
+            raised = raisedText([&] {
+                rep = walked.holder->getCompReps().at(0);
+                children = walked.box->getChildrenOfType({}).length();
+            });
+        });
+        opened = manager->openAssembleProcess(u"Part0", walked.box);
+    }
+    EXPECT_EQ(raised, "");
+    EXPECT_FALSE(rep);
+    EXPECT_EQ(children, 0u);
+    EXPECT_EQ(idOf(walked.holder->getCompReps().at(0)), idOf(opened));
+    EXPECT_EQ(walked.box->getChildrenOfType({}).length(), 1u);
 }
 
 // Standard output goes nowhere while it lives: the trace lines of many threads.
