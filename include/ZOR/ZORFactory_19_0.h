@@ -7,7 +7,9 @@
 // provider the framework named) and has the component make the service object in it. The
 // access lives as long as the service objects made in it, and keeps the factory alive for
 // that long. Every service object made in one of its instances holds back the factory's
-// unpublishing while it lives: code of the component still runs for it.
+// unpublishing while it lives: code of the component still runs for it, up to the return of
+// its deleting destructor. Likewise the factory counts as living, for the loader that asks
+// whether its library may go, until its own deleting destructor has returned.
 #pragma once
 
 #include <ZOR/ZORIServiceFactoryInterface.h>

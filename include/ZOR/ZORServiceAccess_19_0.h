@@ -4,9 +4,11 @@
 //
 // A service object begins with no reference counted; whoever hands it out counts the first.
 // When a release gives back the last reference, the object is destroyed through its virtual
-// destructor, which the most derived class overrides. The count lives in a weak-reference
-// target, so records and caches that hold the object weakly never see it come back; an
-// object made with `new` keeps the target's block in its own allocation.
+// destructor, which the most derived class overrides; the factory access is let go only once
+// that destructor has returned, so that nothing counts the object out while its component's
+// code still runs for it. The count lives in a weak-reference target, so records and caches
+// that hold the object weakly never see it come back; an object made with `new` keeps the
+// target's block in its own allocation.
 //
 // The object's own interface query answers the weak-reference support, and the attach id
 // that an object of the object model sends after it attached the service to its record: the
@@ -30,8 +32,9 @@ class ZORServiceAccess_19_0 : public ZORIServiceAccess,
   public:
     // access: the factory context the framework made the object in (may be null for an
     // object made outside a factory: its lookups then find nothing); the object holds it
-    // from here to its destructor. The flag marks the service that a factory itself hands
-    // out; this kernel makes no difference for it.
+    // from here to its end (past its destructor when the last release ends it). The flag
+    // marks the service that a factory itself hands out; this kernel makes no difference
+    // for it.
     ZORServiceAccess_19_0(ZORIFactoryAccess* access, bool factoryService);
     ~ZORServiceAccess_19_0() override;
     ZORServiceAccess_19_0(const ZORServiceAccess_19_0&) = delete;
@@ -81,6 +84,9 @@ class ZORServiceAccess_19_0 : public ZORIServiceAccess,
 
     ZORIFactoryAccess* const m_access;
     const ZORInt64 m_instanceID;
+    // Set by destroy, which lets go of the access itself once the whole object is gone; an
+    // object ended any other way lets go of it in its destructor.
+    bool m_endingInDestroy = false;
 };
 
 }  // namespace ZOR

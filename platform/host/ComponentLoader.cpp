@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <iostream>
+#include <thread>
 
 #include "kamcore/Raise.h"
 #include "kernel/KernelHost.h"
@@ -22,7 +23,8 @@ F entryPoint(void* handle, const char* name) {
 
 }  // namespace
 
-LoadedComponent::LoadedComponent(const std::string& path) : m_path(path) {
+LoadedComponent::LoadedComponent(const std::string& path, std::chrono::milliseconds unloadGrace)
+    : m_path(path), m_unloadGrace(unloadGrace) {
     m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) raise(loaderError("cannot load " + path));
     m_init = entryPoint<ZORCompInitFunction>(m_handle, "ZOR_Comp_Init");
@@ -58,7 +60,12 @@ bool LoadedComponent::close() {
     if (m_handle) {
         // Unmapping the library would pull its code from under what it made and is still
         // held: it stays until the last of that is let go.
-        if (Kernel::factoryLivesIn(reinterpret_cast<const void*>(m_init))) return false;
+        const auto code = reinterpret_cast<const void*>(m_init);
+        if (Kernel::factoryLivesIn(code)) return false;
+        if (m_unloadGrace.count() > 0) {
+            std::this_thread::sleep_for(m_unloadGrace);
+            if (Kernel::factoryLivesIn(code)) return false;
+        }
         dlclose(m_handle);
         m_handle = nullptr;
         m_init = nullptr;

@@ -2,6 +2,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <typeinfo>
 
@@ -23,11 +24,17 @@ ZORSmartPointer<I> quietly(const ZORIService& service) {
     return view;
 }
 
-// Every factory from the end of its registration to its destruction, for the loader to ask
-// whether one of a library still lives.
+// Every factory from the end of its registration until its end is over, for the loader to ask
+// whether one of a library still lives. A factory that is ending carries the library of its
+// own type, read while it was still whole: its deleting destructor, the component's code,
+// runs while it stays on the list.
+struct LiveFactory {
+    const ZORFactory_19_0* factory;
+    const void* endingIn;
+};
 struct LiveFactories {
     std::mutex lock;
-    std::vector<const ZORFactory_19_0*> factories;
+    std::vector<LiveFactory> factories;
 };
 LiveFactories& liveFactories() {
     static LiveFactories* live = new LiveFactories;  // for the whole process
@@ -149,13 +156,15 @@ ZORFactory_19_0::ZORFactory_19_0(const ZORSmartPointer<ZORIServicePublisherInter
                                     ": " + result.toString(0, 1));
     LiveFactories& live = liveFactories();
     const std::lock_guard<std::mutex> guard(live.lock);
-    live.factories.push_back(this);
+    live.factories.push_back({this, nullptr});
 }
 
+// A factory ended other than by its last release leaves the list here.
 ZORFactory_19_0::~ZORFactory_19_0() {
     LiveFactories& live = liveFactories();
     const std::lock_guard<std::mutex> guard(live.lock);
-    std::erase(live.factories, this);
+    std::erase_if(live.factories,
+                  [&](const LiveFactory& f) { return f.factory == this && !f.endingIn; });
 }
 
 void ZORFactory_19_0::addReference() {
@@ -171,7 +180,25 @@ void ZORFactory_19_0::releaseReference(void** released) {
 }
 
 void ZORFactory_19_0::destroy() {
+    LiveFactories& live = liveFactories();
+    const void* library = nullptr;
+    {
+        const std::lock_guard<std::mutex> guard(live.lock);
+        const auto mine =
+            std::find_if(live.factories.begin(), live.factories.end(),
+                         [&](const LiveFactory& f) { return f.factory == this && !f.endingIn; });
+        if (mine != live.factories.end()) library = mine->endingIn = objectBase(&typeid(*this));
+    }
+    const auto self = reinterpret_cast<std::uintptr_t>(this);
     delete this;
+    // Only now, back in the kernel, may the loader find the library free of this factory.
+    if (!library) return;
+    const std::lock_guard<std::mutex> guard(live.lock);
+    const auto mine =
+        std::find_if(live.factories.begin(), live.factories.end(), [&](const LiveFactory& f) {
+            return reinterpret_cast<std::uintptr_t>(f.factory) == self && f.endingIn == library;
+        });
+    if (mine != live.factories.end()) live.factories.erase(mine);
 }
 
 ZORInt32 ZORFactory_19_0::getInterface(const ZORUUID& iid, void** out) {
@@ -233,8 +260,8 @@ bool Kernel::factoryLivesIn(const void* code) {
     LiveFactories& live = liveFactories();
     const std::lock_guard<std::mutex> guard(live.lock);
     // A factory's own type, the component's class, is described in the component's library.
-    return std::any_of(live.factories.begin(), live.factories.end(), [&](const auto* factory) {
-        return objectBase(&typeid(*factory)) == library;
+    return std::any_of(live.factories.begin(), live.factories.end(), [&](const LiveFactory& f) {
+        return (f.endingIn ? f.endingIn : objectBase(&typeid(*f.factory))) == library;
     });
 }
 

@@ -24,9 +24,10 @@ struct ZORIFactoryAccess {
     virtual ZORSmartPointer<ZORIServiceFactoryInterface> serviceFactory() = 0;
     virtual void addProvider(const ZORSmartPointer<ZORIServiceProviderInterface>& provider) = 0;
     virtual void track(ZORIServiceInterface* service) = 0;
-    // Every service object made in this context holds it from its construction to its
-    // destruction, so that a context the kernel makes lives exactly as long as they do; a
-    // context its maker owns outright does not end by them.
+    // Every service object made in this context holds it from its construction to its end
+    // (for one ended by its last release: until its deleting destructor has returned), so
+    // that a context the kernel makes lives exactly as long as they do and no longer than
+    // their code runs; a context its maker owns outright does not end by them.
     virtual void keep() {}
     virtual void letGo() {}
 

@@ -22,7 +22,7 @@ ZORServiceAccess_19_0::ZORServiceAccess_19_0(ZORIFactoryAccess* access, bool /*f
 }
 
 ZORServiceAccess_19_0::~ZORServiceAccess_19_0() {
-    if (m_access) m_access->letGo();
+    if (m_access && !m_endingInDestroy) m_access->letGo();
 }
 
 void ZORServiceAccess_19_0::addReference() {
@@ -39,7 +39,13 @@ void ZORServiceAccess_19_0::releaseReference(void** released) {
 }
 
 void ZORServiceAccess_19_0::destroy() {
+    // The deleting destructor is the component's code. Letting go of the context may be what
+    // allows the component's library to unload, so that waits until the destructor has
+    // returned here, into the kernel.
+    ZORIFactoryAccess* const access = m_access;
+    m_endingInDestroy = true;
     delete this;
+    if (access) access->letGo();
 }
 
 void ZORServiceAccess_19_0::giveBack() {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host/ServiceHost.h"
@@ -22,6 +23,13 @@ struct Ends {
     int services = 0;
 };
 
+// Told of every deallocation of the fake component's objects, the last of the component's
+// code that their end runs (their deleting destructors call it last); null when nobody asks.
+void (*g_deallocating)(const char* what) = nullptr;
+void deallocating(const char* what) {
+    if (g_deallocating) g_deallocating(what);
+}
+
 // A service object of the fake component; it asks to be tracked when told to.
 class FakeService final : public ZORServiceAccess_19_0 {
   public:
@@ -30,6 +38,15 @@ class FakeService final : public ZORServiceAccess_19_0 {
         if (track) trackObject();
     }
     ~FakeService() override { ++m_ends.services; }
+    // Each deallocation comes with its allocation, both kept out of line so that the compiler
+    // pairs them as they are written.
+    [[gnu::noinline]] static void* operator new(std::size_t size) {
+        return ZORServiceAccess_19_0::operator new(size);
+    }
+    [[gnu::noinline]] static void operator delete(void* memory) {
+        deallocating("service");
+        ZORServiceAccess_19_0::operator delete(memory);
+    }
     std::string getServiceName() override { return "ZOR.Test.Component:FakeService"; }
 
   private:
@@ -47,6 +64,11 @@ class FakeFactory final : public ZORFactory_19_0 {
           m_making(making),
           m_ends(ends) {}
     ~FakeFactory() override { ++m_ends.factories; }
+    [[gnu::noinline]] static void* operator new(std::size_t size) { return ::operator new(size); }
+    [[gnu::noinline]] static void operator delete(void* memory) {
+        deallocating("factory");
+        ::operator delete(memory);
+    }
 
     std::string getServiceName() override { return "ZOR.Test.Component:FakeFactory"; }
     ZORIServiceInterface* createServiceObject(ZORIFactoryAccess* access) override {
@@ -237,6 +259,35 @@ TEST_F(HostServicesTest, AFactoryMakesOnlyItsOwnServiceAndNothingOnceOrphaned) {
     EXPECT_FALSE(made);
     EXPECT_EQ(raisedText([&] { host.instance("ZOR.Test.Nobody"); }),
               "ServiceHost::instance - no factory is registered for ZOR.Test.Nobody");
+}
+
+// The guards that unpublishing and the loader read fall only once the component's code for
+// the last object has returned: while the object's memory and then the factory's are given
+// back, the factory still refuses to be unpublished and still counts as living in the
+// component's code (here: the test's own executable).
+TEST_F(HostServicesTest, TheGuardsHoldUntilTheComponentsCodeForTheLastObjectHasReturned) {
+    initComponent(Making::Untracked);
+    auto service = instance();
+    static ZORIServiceFactoryInterface* factory = nullptr;
+    factory = host.factory("ZOR.Test.Component").get();
+    host.clear();  // the instance's context holds the factory from here on
+    static std::vector<std::string> readings;
+    readings.clear();
+    g_deallocating = [](const char* what) {
+        const bool lives = Kernel::factoryLivesIn(reinterpret_cast<const void*>(&deallocating));
+        std::string reading = std::string(what) + (lives ? ": lives" : ": gone");
+        if (std::string_view(what) == "factory")
+            factory = nullptr;
+        else if (!factory)
+            reading += ", its factory ended already";
+        else
+            reading += factory->checkServiceUnpublish() ? ", unpublishable" : ", held";
+        readings.push_back(reading);
+    };
+    service.value = ZORIService();
+    g_deallocating = nullptr;
+    EXPECT_EQ(readings, (std::vector<std::string>{"service: lives, held", "factory: lives"}));
+    EXPECT_EQ(ends.factories, 1);
 }
 
 }  // namespace
