@@ -14,6 +14,19 @@ struct CreatorRegistry {
     std::mutex mutex;
     std::vector<Kernel::CreatorEvent> events;
     std::vector<std::pair<std::string, ZORException_19::Creator>> standing;
+
+    bool stands(const std::string& typeName, ZORException_19::Creator creator) const {
+        return std::any_of(standing.begin(), standing.end(), [&](const auto& s) {
+            return s.second == creator && s.first == typeName;
+        });
+    }
+    // The events of every pair that stands nowhere: its registrations have all been undone,
+    // and a library that made them may be gone, so without this the log would grow by a whole
+    // load and unload each time one is loaded again.
+    void forgetUndone() {
+        std::erase_if(
+            events, [&](const Kernel::CreatorEvent& e) { return !stands(e.typeName, e.creator); });
+    }
 };
 
 // Lives for the whole process: components unregister during their own teardown.
@@ -86,6 +99,7 @@ void ZORException_19::registerCreator(std::string typeName, Creator creator) {
     refuseIf(g_refuseRegistrations, "registration");
     CreatorRegistry& r = creators();
     std::lock_guard lock(r.mutex);
+    if (!r.stands(typeName, creator)) r.forgetUndone();
     r.events.push_back({true, typeName, creator});
     r.standing.emplace_back(std::move(typeName), creator);
 }
@@ -167,6 +181,19 @@ void clearCreatorEvents() {
     CreatorRegistry& r = creators();
     std::lock_guard lock(r.mutex);
     r.events.clear();
+}
+CreatorRegistryHeld creatorRegistryHeld() {
+    CreatorRegistry& r = creators();
+    std::lock_guard lock(r.mutex);
+    const std::size_t inPlace = std::string().capacity();
+    auto nameBytes = [&](const std::string& name) {
+        return name.capacity() > inPlace ? name.capacity() + 1 : 0;
+    };
+    std::size_t bytes = r.events.capacity() * sizeof(CreatorEvent) +
+                        r.standing.capacity() * sizeof(decltype(r.standing)::value_type);
+    for (const auto& e : r.events) bytes += nameBytes(e.typeName);
+    for (const auto& s : r.standing) bytes += nameBytes(s.first);
+    return {r.events.size(), r.standing.size(), bytes};
 }
 int creatorRegistrations(const std::string& typeName) {
     CreatorRegistry& r = creators();

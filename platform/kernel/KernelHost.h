@@ -58,7 +58,10 @@ int referenceCount(const ZORResult_19_0& result);
 void setErrorPolicyResult(ZORInt32 code);
 int errorPolicyCalls();
 
-// The exception registry as a log of calls, in order.
+// The exception registry as a log of calls, in order. A registration of a pair (type name and
+// creator) that no longer stands anywhere begins afresh: the log forgets every event of the
+// pairs that stand nowhere then, all of them undone (an unloaded library's, say), so that
+// loading and unloading a library again and again keeps only its latest load and unload.
 struct CreatorEvent {
     bool registered;
     std::string typeName;
@@ -66,6 +69,14 @@ struct CreatorEvent {
 };
 std::vector<CreatorEvent> creatorEvents();
 void clearCreatorEvents();
+// What the registry holds: its log's events and its standing registrations, and the bytes
+// they take (their slots and the storage of their names).
+struct CreatorRegistryHeld {
+    std::size_t events;
+    std::size_t standing;
+    std::size_t bytes;
+};
+CreatorRegistryHeld creatorRegistryHeld();
 // While set, registerCreator (or unregisterCreator) raises and records nothing.
 void refuseCreatorRegistry(bool registrations, bool removals);
 // Standing registrations of a type name.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -75,6 +76,36 @@ TEST(ComponentLoad, EveryRegistrationMadeAtLoadIsRemovedInExactReverseAtUnload) 
     }
 
     // The unload: the same calls, last first, argument for argument.
+    expectRegistrationsUndoneInReverse(atLoad);
+}
+
+// A load and unload of the library instrumented for address checks takes some 17 ms, ten times
+// the plain build's; it is loaded fewer times there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kLoads = 200;
+#else
+constexpr int kLoads = 1000;
+#endif
+
+// Loading and unloading the library again and again leaves the exception registry holding what
+// one load and unload left: the log keeps the latest of them, whole, and forgets the rest.
+TEST(ComponentLoad, RepeatedLoadsAndUnloadsLeaveTheRegistryHoldingWhatOneLeft) {
+    std::vector<Kernel::CreatorEvent> atLoad;
+    const auto loadAndUnload = [&] {
+        Host::LoadedComponent library(QUORVEL_COMPONENT_LIBRARY, std::chrono::milliseconds(0));
+        atLoad = Kernel::creatorEvents();
+        ASSERT_TRUE(library.close());
+    };
+    loadAndUnload();
+    const Kernel::CreatorRegistryHeld once = Kernel::creatorRegistryHeld();
+    EXPECT_EQ(once.events, 2 * atLoad.size());
+    EXPECT_EQ(once.standing, 0u);
+    for (int cycle = 0; cycle < kLoads && !testing::Test::HasFatalFailure(); ++cycle)
+        loadAndUnload();
+    const Kernel::CreatorRegistryHeld after = Kernel::creatorRegistryHeld();
+    EXPECT_EQ(after.events, once.events);
+    EXPECT_EQ(after.standing, once.standing);
+    EXPECT_EQ(after.bytes, once.bytes);
     expectRegistrationsUndoneInReverse(atLoad);
 }
 
