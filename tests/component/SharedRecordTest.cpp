@@ -377,6 +377,9 @@ TEST_F(SharedRecordTest, TheTraceLevelChangesWhileOtherThreadsCreate) {
     std::atomic<int> traced{0};
     {
         const QuietOutput quiet;
+        // The level starts up and only begins to change once an object has been made under it,
+        // so that a starved changer cannot leave every create at level 0.
+        manager->setTraceLevel(3);
         onThreads(
             3, 500,
             [&](int, int) {
@@ -389,7 +392,9 @@ TEST_F(SharedRecordTest, TheTraceLevelChangesWhileOtherThreadsCreate) {
                     unexpected.note(e.what());
                 }
             },
-            [&](int round) { manager->setTraceLevel(round % 2 == 0 ? 3 : 0); });
+            [&](int round) {
+                manager->setTraceLevel(round % 2 == 0 || traced.load() == 0 ? 3 : 0);
+            });
         manager->setTraceLevel(0);
     }
     EXPECT_EQ(unexpected.seen(), std::set<std::string>{});
