@@ -9,6 +9,8 @@
 #include <ZOR/ZORSmartPointer.h>
 #include <ZOR/ZORTypeCode.h>
 
+#include <string_view>
+
 namespace ZOR {
 
 class ZORResult_19_0;
@@ -16,37 +18,45 @@ class ZORResult_19_0;
 template <class T>
 ZORTypeCode_19_0 getTC();
 
-#define ZOR_BUILTIN_TC(T, kernel)        \
-    template <>                          \
-    inline ZORTypeCode_19_0 getTC<T>() { \
-        return kernel();                 \
-    }
-ZOR_BUILTIN_TC(ZORInt8, getTC_ZOR_ZORInt8_19_0)
-ZOR_BUILTIN_TC(ZORUInt8, getTC_ZOR_ZORUInt8_19_0)
-ZOR_BUILTIN_TC(ZORInt16, getTC_ZOR_ZORInt16_19_0)
-ZOR_BUILTIN_TC(ZORUInt16, getTC_ZOR_ZORUInt16_19_0)
-ZOR_BUILTIN_TC(ZORInt32, getTC_ZOR_ZORInt32_19_0)
-ZOR_BUILTIN_TC(ZORUInt32, getTC_ZOR_ZORUInt32_19_0)
-ZOR_BUILTIN_TC(ZORInt64, getTC_ZOR_ZORInt64_19_0)
-ZOR_BUILTIN_TC(ZORUInt64, getTC_ZOR_ZORUInt64_19_0)
-ZOR_BUILTIN_TC(ZORReal32, getTC_ZOR_ZORReal32_19_0)
-ZOR_BUILTIN_TC(ZORReal64, getTC_ZOR_ZORReal64_19_0)
-ZOR_BUILTIN_TC(ZORBool, getTC_ZOR_ZORBool_19_0)
-ZOR_BUILTIN_TC(ZORUString, getTC_ZOR_ZORUString_19_0)
-ZOR_BUILTIN_TC(ZORResult_19_0, getTC_ZOR_ZORResult_19_0)
-ZOR_BUILTIN_TC(ZORInt8Sequence, getTC_ZOR_ZORInt8Sequence_19_0)
-ZOR_BUILTIN_TC(ZORUInt8Sequence, getTC_ZOR_ZORUInt8Sequence_19_0)
-ZOR_BUILTIN_TC(ZORInt16Sequence, getTC_ZOR_ZORInt16Sequence_19_0)
-ZOR_BUILTIN_TC(ZORUInt16Sequence, getTC_ZOR_ZORUInt16Sequence_19_0)
-ZOR_BUILTIN_TC(ZORInt32Sequence, getTC_ZOR_ZORInt32Sequence_19_0)
-ZOR_BUILTIN_TC(ZORUInt32Sequence, getTC_ZOR_ZORUInt32Sequence_19_0)
-ZOR_BUILTIN_TC(ZORInt64Sequence, getTC_ZOR_ZORInt64Sequence_19_0)
-ZOR_BUILTIN_TC(ZORUInt64Sequence, getTC_ZOR_ZORUInt64Sequence_19_0)
-ZOR_BUILTIN_TC(ZORReal32Sequence, getTC_ZOR_ZORReal32Sequence_19_0)
-ZOR_BUILTIN_TC(ZORReal64Sequence, getTC_ZOR_ZORReal64Sequence_19_0)
-ZOR_BUILTIN_TC(ZORBoolSequence, getTC_ZOR_ZORBoolSequence_19_0)
-ZOR_BUILTIN_TC(ZORUStringSequence, getTC_ZOR_ZORUStringSequence_19_0)
-ZOR_BUILTIN_TC(ZORIService, getTC_ZOR_ZORIService_19_0)
+// The dotted name of the type that getTC<T> asks the kernel for, known without asking: what
+// a caller names when the kernel answers none. An interface's is its identity's name.
+template <class T>
+inline constexpr std::string_view typeCodeName = InterfaceIdentity<T>::name;
+
+// The kernel's getter of a built-in type is getTC_ZOR_<Name>_19_0, its type "ZOR.<Name>".
+#define ZOR_BUILTIN_TC(T, Name)           \
+    template <>                           \
+    inline ZORTypeCode_19_0 getTC<T>() {  \
+        return getTC_ZOR_##Name##_19_0(); \
+    }                                     \
+    template <>                           \
+    inline constexpr std::string_view typeCodeName<T> = "ZOR." #Name;
+ZOR_BUILTIN_TC(ZORInt8, ZORInt8)
+ZOR_BUILTIN_TC(ZORUInt8, ZORUInt8)
+ZOR_BUILTIN_TC(ZORInt16, ZORInt16)
+ZOR_BUILTIN_TC(ZORUInt16, ZORUInt16)
+ZOR_BUILTIN_TC(ZORInt32, ZORInt32)
+ZOR_BUILTIN_TC(ZORUInt32, ZORUInt32)
+ZOR_BUILTIN_TC(ZORInt64, ZORInt64)
+ZOR_BUILTIN_TC(ZORUInt64, ZORUInt64)
+ZOR_BUILTIN_TC(ZORReal32, ZORReal32)
+ZOR_BUILTIN_TC(ZORReal64, ZORReal64)
+ZOR_BUILTIN_TC(ZORBool, ZORBool)
+ZOR_BUILTIN_TC(ZORUString, ZORUString)
+ZOR_BUILTIN_TC(ZORResult_19_0, ZORResult)
+ZOR_BUILTIN_TC(ZORInt8Sequence, ZORInt8Sequence)
+ZOR_BUILTIN_TC(ZORUInt8Sequence, ZORUInt8Sequence)
+ZOR_BUILTIN_TC(ZORInt16Sequence, ZORInt16Sequence)
+ZOR_BUILTIN_TC(ZORUInt16Sequence, ZORUInt16Sequence)
+ZOR_BUILTIN_TC(ZORInt32Sequence, ZORInt32Sequence)
+ZOR_BUILTIN_TC(ZORUInt32Sequence, ZORUInt32Sequence)
+ZOR_BUILTIN_TC(ZORInt64Sequence, ZORInt64Sequence)
+ZOR_BUILTIN_TC(ZORUInt64Sequence, ZORUInt64Sequence)
+ZOR_BUILTIN_TC(ZORReal32Sequence, ZORReal32Sequence)
+ZOR_BUILTIN_TC(ZORReal64Sequence, ZORReal64Sequence)
+ZOR_BUILTIN_TC(ZORBoolSequence, ZORBoolSequence)
+ZOR_BUILTIN_TC(ZORUStringSequence, ZORUStringSequence)
+ZOR_BUILTIN_TC(ZORIService, ZORIService)
 #undef ZOR_BUILTIN_TC
 
 // The one cache mechanism: while the slot is empty, ask the kernel to fill it; answer
@@ -67,12 +77,15 @@ ZORTypeCode_19_0 getInterfaceTC() {
 }
 
 // The cached type codes of the sequences of interface references that have one.
-#define ZOR_SEQUENCE_IDENTITY(NS, ELEMENT, NAME, W0, W1)                                       \
-    template <>                                                                                \
-    inline ZORTypeCode_19_0 getTC<ZORSequence<ZORSmartPointer<::NS::ELEMENT>>>() {             \
-        return cachedTypeCode(TypeCodeSlot<ZORSequence<ZORSmartPointer<::NS::ELEMENT>>>::slot, \
-                              ZORUUID{W0, W1});                                                \
-    }
+#define ZOR_SEQUENCE_IDENTITY(NS, ELEMENT, NAME, W0, W1)                                          \
+    template <>                                                                                   \
+    inline ZORTypeCode_19_0 getTC<ZORSequence<ZORSmartPointer<::NS::ELEMENT>>>() {                \
+        return cachedTypeCode(TypeCodeSlot<ZORSequence<ZORSmartPointer<::NS::ELEMENT>>>::slot,    \
+                              ZORUUID{W0, W1});                                                   \
+    }                                                                                             \
+    template <>                                                                                   \
+    inline constexpr std::string_view typeCodeName<ZORSequence<ZORSmartPointer<::NS::ELEMENT>>> = \
+        NAME;
 #include <ZOR/SequenceIdentities.def>
 #undef ZOR_SEQUENCE_IDENTITY
 
@@ -92,6 +105,12 @@ template <>
 ZORTypeCode_19_0 getTC<Util::Units::FloatValue>();
 template <>
 ZORTypeCode_19_0 getTC<FloatValueSequence>();
+template <>
+inline constexpr std::string_view typeCodeName<Util::Units::FloatValue> =
+    "ZOR.Util.Units.FloatValue";
+template <>
+inline constexpr std::string_view typeCodeName<FloatValueSequence> =
+    "ZOR.Util.Units.FloatValueSequence";
 // Also the fallback element type of reference arrays (ZORDynamicArray.h declares it).
 template <>
 ZORTypeCode_19_0 getTC<PersistenceFW::CAEData::IPersistentObjectInterface>();

@@ -28,6 +28,15 @@ void throwUserError(ZORUString p1, ZORUString p2, ZORUString p3, ZORUString p4, 
     e.throwit("ZORException");
 }
 
+void throwMissing(const char* operation, const ZORUString& missing) {
+    throwUserError(ZORUString::fromUTF8(operation) + u"(): " + missing);
+}
+
+void throwWithoutTypeCode(const char* operation, std::string_view typeName) {
+    throwMissing(operation, u"The kernel has no type code for " +
+                                ZORUString::fromUTF8(std::string(typeName)) + u".");
+}
+
 void throwBogusText(const ZORUString& operation, const char16_t* what, const ZORUString* key) {
     ZORUString text = operation + u"(): Invalid Input! The " + what;
     if (key) text += u" of " + *key;

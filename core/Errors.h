@@ -5,6 +5,10 @@
 #include <ZOR/ZORResult.h>
 #include <ZOR/ZORTypes.h>
 
+#include <string_view>
+
+#include "binding/TypeCodes.h"
+
 namespace ZOR::KAM {
 
 [[noreturn]] void throwOnError(const ZORResult_19_0& result);
@@ -25,6 +29,21 @@ inline void refuseBogus(const ZORUString& text, const char16_t* operation, const
                         const ZORUString* key = nullptr) {
     if (text.isBogus()) [[unlikely]]
         throwBogusText(ZORUString(operation), what, key);
+}
+
+// What an operation cannot go on without, answered empty by the kernel, the persistence
+// framework or the core service: "<operation>(): <missing>".
+[[noreturn]] void throwMissing(const char* operation, const ZORUString& missing);
+[[noreturn]] void throwWithoutTypeCode(const char* operation, std::string_view typeName);
+
+// The type code of T, or "<operation>(): The kernel has no type code for <type name>." while
+// the kernel has none; nothing is kept of the refusal, so the next call asks again.
+template <class T>
+ZORTypeCode_19_0 requireTypeCode(const char* operation) {
+    ZORTypeCode_19_0 type = getTC<T>();
+    if (!type) [[unlikely]]
+        throwWithoutTypeCode(operation, typeCodeName<T>);
+    return type;
 }
 
 // Raises the result's text when its code is not 0.

@@ -25,9 +25,13 @@ using Util::Units::FloatValue;
 // library's, and written under that name.
 const std::string kPersistenceFloatValueSequence = "ZOR.PersistenceFW.CAEData.FloatValueSequence";
 
+constexpr const char* kSetArray = "KAMDynamicObject::setVariableArrayAttribute";
+constexpr const char* kGetArray = "KAMDynamicObject::getVariableArrayAttribute";
+
 // One element type of the framework's arrays: the name of its sequence type (and the other
 // name that row accepts), the text of a failed extraction, the typed write, the element
-// type's name and the sequence an array of it is read into.
+// type's name and the sequence an array of it is read into. The names are known without the
+// kernel; the type codes that a write or read takes out or puts in are asked by that call.
 struct ArrayRow {
     std::string sequenceType;
     std::string otherSequenceType;
@@ -41,6 +45,7 @@ struct ArrayRow {
 template <class E>
 void writeRow(IDynamicPersistentObjectInterface& view, const ZORUString& key,
               const ZORAny_19_0& value, const ArrayRow& row) {
+    requireTypeCode<ZORSequence<E>>(kSetArray);
     ZORSequence<E> sequence;
     if (!(value >>= sequence)) throwUserError(row.extractionFailure);
     const auto& elements = sequence.elements();
@@ -63,6 +68,7 @@ void writeRow(IDynamicPersistentObjectInterface& view, const ZORUString& key,
 
 template <class E>
 ZORAny_19_0 readRow(const ZORUntypedArray& elements) {
+    requireTypeCode<ZORSequence<E>>(kGetArray);
     const ZORUInt64 count = elements.elementCount();
     ZORSequence<E> sequence;
     auto& out = sequence.writableElements();
@@ -84,14 +90,14 @@ ZORAny_19_0 readRow(const ZORUntypedArray& elements) {
 
 template <class E>
 ArrayRow rowOf() {
-    const std::string sequenceType = getTC<ZORSequence<E>>()->getName();
+    const std::string sequenceType(typeCodeName<ZORSequence<E>>);
     const std::string word = sequenceType.substr(sequenceType.rfind('.') + 1);
     return {sequenceType,
-            {},
+            std::is_same_v<E, FloatValue> ? kPersistenceFloatValueSequence : std::string(),
             u"ZORAny input to setVariableArrayAttribute does not contain the expected " +
                 StringUtility::uStringFromString(word, true) + u" value",
             &writeRow<E>,
-            getTC<E>()->getName(),
+            std::string(typeCodeName<E>),
             &readRow<E>};
 }
 
@@ -104,14 +110,11 @@ const std::vector<ArrayRow>& arrayRows() {
 #define KAM_GENERIC_ARRAY_ROW(Name, Element) r.push_back(rowOf<Element>());
         ZOR_PFW_ARRAY_ATTRIBUTE_TYPES(KAM_GENERIC_ARRAY_ROW)
 #undef KAM_GENERIC_ARRAY_ROW
-        for (ArrayRow& row : r)
-            if (row.elementType == getTC<FloatValue>()->getName())
-                row.otherSequenceType = kPersistenceFloatValueSequence;
         r.push_back({{},
                      {},
                      {},
                      nullptr,
-                     getTC<CAE::IPersistentObjectInterface>()->getName(),
+                     std::string(typeCodeName<CAE::IPersistentObjectInterface>),
                      &readRow<PersistentObjectReference>});
         return r;
     }();
@@ -132,14 +135,16 @@ const ArrayRow* rowForElement(const std::string& typeName) {
 }
 
 bool isFloatValueSequence(const std::string& typeName) {
-    return typeName == getTC<FloatValueSequence>()->getName() ||
+    return typeName == typeCodeName<FloatValueSequence> ||
            typeName == kPersistenceFloatValueSequence;
 }
 
 // A unit value, or a sequence of them under either name, taken out and put into `out` again
 // under the units library's type; false, and `out` untouched, for any other value. `side`
-// names the value in the text of a failed extraction.
-bool underUnitTypes(const ZORAny_19_0& value, ZORAny_19_0& out, const char16_t* side) {
+// names the value in the text of a failed extraction; a unit value without its type code
+// raises for the operation.
+bool underUnitTypes(const ZORAny_19_0& value, ZORAny_19_0& out, const char16_t* side,
+                    const char* operation) {
     const ZORTypeCode_19_0 type = value.getType();
     if (!type) return false;
     const std::string typeName = type->getName();
@@ -148,12 +153,14 @@ bool underUnitTypes(const ZORAny_19_0& value, ZORAny_19_0& out, const char16_t* 
                        ZORUString(expected) + u" value");
     };
     if (isFloatValueSequence(typeName)) {
+        requireTypeCode<FloatValueSequence>(operation);
         FloatValueSequence sequence;
         if (!(value >>= sequence)) fail(u"FloatValueSequence");
         out <<= sequence;
         return true;
     }
-    if (typeName == getTC<FloatValue>()->getName()) {
+    if (typeName == typeCodeName<FloatValue>) {
+        requireTypeCode<FloatValue>(operation);
         FloatValue unitValue;
         if (!(value >>= unitValue)) fail(u"FloatValue");
         out <<= unitValue;
@@ -197,8 +204,9 @@ void KAMDynamicObject::setAttribute(const ZORUString& name, const ZORAny_19_0& v
     auto& view = attributes().view("setAttribute");
     refuseBogus(name, u"KAMDynamicObject::setAttribute", u"attribute name");
     ZORAny_19_0 written;
-    if (!value.isEmpty() && !underUnitTypes(value, written, u"input to setAttribute"))
-        written = withRecordReference(value, "KAMDynamicObject::setAttribute");
+    const char* const operation = "KAMDynamicObject::setAttribute";
+    if (!value.isEmpty() && !underUnitTypes(value, written, u"input to setAttribute", operation))
+        written = withRecordReference(value, operation);
     checkResult(view.setAttributeValue(storedName(name), written));
 }
 
@@ -208,7 +216,10 @@ ZORAny_19_0 KAMDynamicObject::getAttribute(const ZORUString& name) {
     ZORAny_19_0 value;
     checkResult(view.getAttributeValue(storedName(name), value));
     ZORAny_19_0 unitValues;
-    return underUnitTypes(value, unitValues, u"output from getAttribute") ? unitValues : value;
+    return underUnitTypes(value, unitValues, u"output from getAttribute",
+                          "KAMDynamicObject::getAttribute")
+               ? unitValues
+               : value;
 }
 
 void KAMDynamicObject::setVariableArrayAttribute(const ZORUString& name, const ZORAny_19_0& value) {
@@ -232,8 +243,8 @@ void KAMDynamicObject::setVariableArrayAttribute(const ZORUString& name, const Z
     for (const ZORAny_19_0& component : components)
         records.emplace_back(recordOfComponent(component, content));
     ZORAny_19_0 array;
-    array.insertArray(records.data(), records.size(), 0, getTC<CAE::IPersistentObjectInterface>(),
-                      nullptr);
+    array.insertArray(records.data(), records.size(), 0,
+                      requireTypeCode<CAE::IPersistentObjectInterface>(kSetArray), nullptr);
     checkResult(view.setAttributeValue(name, array));
 }
 

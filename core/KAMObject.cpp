@@ -377,7 +377,8 @@ ZORAny_19_0 KAMObject::withRecordReference(const ZORAny_19_0& value, const char*
     if (!target)
         throwUserError(u"Unsupported interface type of ", typeNameOf(value.getType()),
                        u"in setAttribute", {}, {});
-    return ZORDynAny_19_0::fromInterface(getTC<IPersistentObjectInterface>(), target);
+    return ZORDynAny_19_0::fromInterface(requireTypeCode<IPersistentObjectInterface>(operation),
+                                         target);
 }
 
 void KAMObject::setTag(const ZORUString& tag, const ZORAny_19_0& value) {
