@@ -16,6 +16,7 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "binding/Marshalling.h"
@@ -32,8 +33,9 @@ using PersistenceFW::CAEData::BlobRecord;
 using PersistenceFW::CAEData::IBlobInterface;
 using Util::Units::FloatValue;
 
-constexpr const char* kFloatValueName = "ZOR.Util.Units.FloatValue";
-constexpr const char* kPersistentObjectName = "ZOR.PersistenceFW.CAEData.IPersistentObject";
+constexpr std::string_view kFloatValueName = typeCodeName<FloatValue>;
+constexpr std::string_view kPersistentObjectName =
+    typeCodeName<PersistenceFW::CAEData::IPersistentObjectInterface>;
 
 // The framework's own attributes, hidden by their exact names.
 constexpr const char16_t* kInternalNames[] = {u"mDPOCollection",
