@@ -36,6 +36,12 @@ inline void refuseBogus(const ZORUString& text, const char16_t* operation, const
 [[noreturn]] void throwMissing(const char* operation, const ZORUString& missing);
 [[noreturn]] void throwWithoutTypeCode(const char* operation, std::string_view typeName);
 
+template <class Handle>
+void refuseEmpty(const Handle& handle, const char* operation, const char16_t* missing) {
+    if (!handle) [[unlikely]]
+        throwMissing(operation, missing);
+}
+
 // The type code of T, or "<operation>(): The kernel has no type code for <type name>." while
 // the kernel has none; nothing is kept of the refusal, so the next call asks again.
 template <class T>

@@ -205,8 +205,7 @@ const PersistentRecord& KAMObject::requireRecord(const char* operation) const {
 PersistentRecord KAMObject::modelRecord(const char* operation) const {
     PersistentRecord model;
     checkResult(requireRecord(operation)->getModel(model));
-    if (!model)
-        throwUserError(ZORUString::fromUTF8(operation) + u"(): The PFW object has no model.");
+    refuseEmpty(model, operation, u"The PFW object has no model.");
     return model;
 }
 
@@ -217,9 +216,7 @@ ZORSmartPointer<IKAMObjectInterface> KAMObject::self() const {
 ZORSmartPointer<IKAMObjectFactoryInterface> KAMObject::objectFactory(const char* operation) const {
     ZORSmartPointer<IKAMObjectFactoryInterface> factory;
     if (m_manager) factory = m_manager->getObjectFactory();
-    if (!factory)
-        throwUserError(ZORUString::fromUTF8(operation) +
-                       u"(): The object manager has no object factory.");
+    refuseEmpty(factory, operation, u"The object manager has no object factory.");
     return factory;
 }
 

@@ -316,6 +316,8 @@ DynamicRecord KAMObjectManager::createDPO(const ZORUString& name, const ZORIServ
     DynamicRecord record;
     checkResult(extended ? container->createDynamicPersistentObjectEx(create, record)
                          : container->createDynamicPersistentObject(create, record));
+    refuseEmpty(record, "KAMObjectManager::createDPO",
+                u"The persistence framework made no record.");
     record->setFlag(0, true);  // a new record starts UPTODATE
     postCreateDPO(create.className, *record.get(), m_objectFactory);
     traceRecord("KAM: Create DPO ", record);

@@ -13,8 +13,7 @@ namespace ZOR::KAM {
 ZORSmartPointer<IKAMProcessChangeEntryInterface> OBXProcess::createChangeEntry(bool flag) {
     const ZORInt64 changeNumber = getCurrentChangeNumber();
     const ZORIService made = m_owner->createProcessChangeEntryTie(changeNumber, flag);
-    if (!made)
-        throwUserError(u"OBXProcess::createChangeEntry(): The service access made no change entry");
+    refuseEmpty(made, "OBXProcess::createChangeEntry", u"The service access made no change entry");
     return ZORSmartPointer<IKAMProcessChangeEntryInterface>(made);
 }
 

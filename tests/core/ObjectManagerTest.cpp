@@ -131,6 +131,23 @@ TEST_F(ObjectManagerTest, TheOptionsChooseTheCreationFormByTheParentsType) {
     }
 }
 
+// Either creation form answered as done without a record: refused before the record is used.
+TEST_F(ObjectManagerTest, ACreationThatMakesNoRecordRaises) {
+    start();
+    const struct {
+        const char* operation;
+        bool useOptions;
+    } cases[] = {{"createDynamicPersistentObject", false},
+                 {"createDynamicPersistentObjectEx", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operation);
+        calls.succeedWithoutRunning(c.operation, HostCallRecorder::kAnyService, 1);
+        EXPECT_EQ(
+            raisedText([&] { managerImpl->createDPO(u"R", pfw.root, 0, c.useOptions, {}, {}); }),
+            "KAMObjectManager::createDPO(): The persistence framework made no record.");
+    }
+}
+
 TEST_F(ObjectManagerTest, ANewRecordCarriesTheTypeAndStartsUpToDate) {
     start();
     const struct {
