@@ -32,9 +32,9 @@ class MissingTypeCodeTest : public ObjectCoreTest {
     static ZORTypeCode_19_0 lookup(const char* name) {
         return getCachedTypeCode_19_0(std::string(name), false);
     }
-    // Values made while the types are blocked, under type codes of the kernel's own lookups:
-    // unit values under the persistence framework's name (not blocked), and one unit value in
-    // the stream's layout of one.
+    // Values that can be made while the types are blocked, under type codes of the kernel's
+    // own lookups: unit values under the persistence framework's name (not blocked), and one
+    // unit value in the stream's layout of one.
     static ZORAny_19_0 unitSequence() {
         FloatValueSequence values;
         values.append({1, 2, 3, 1.5});
