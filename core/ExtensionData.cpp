@@ -189,6 +189,9 @@ void KAMObject::saveExtensionData(const std::string& key, const ZORAny_19_0& val
         if (!blob) noObject<IBlobInterface>();
         checkResult(blob->appendData(bytes, offset));
     } else {
+        // The tag names the store under the record type; without that type the value would be
+        // saved where no read can find it.
+        const ZORTypeCode_19_0 recordType = requireTypeCode<IPersistentObjectInterface>(operation);
         made.emplace(record);
         // The tag first, naming no store yet: a record that takes no writes refuses the save
         // before anything is made for it.
@@ -208,8 +211,7 @@ void KAMObject::saveExtensionData(const std::string& key, const ZORAny_19_0& val
         if (!blob) noObject<IBlobInterface>();
         made->madeBlob(host, blob);
         store->setBlob(blob);
-        setTag(kTag,
-               ZORDynAny_19_0::fromInterface(getTC<IPersistentObjectInterface>(), storeRecord));
+        setTag(kTag, ZORDynAny_19_0::fromInterface(recordType, storeRecord));
         checkResult(blob->setData(bytes));
     }
 

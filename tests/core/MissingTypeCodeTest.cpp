@@ -1,8 +1,8 @@
-// Generic access while the kernel cannot give the cached type codes it needs (the unit values'
-// and the records'): every call that needs one raises naming the type and writes nothing, the
-// others answer as ever, and once the kernel has the types the same calls work, for nothing
-// was kept of the refusal. The test is alone in its process: the component caches a type
-// code for good once it has it, so no earlier test may have asked for these.
+// Generic access and a first extension-data save while the kernel cannot give the cached type
+// codes they need (the unit values' and the records'): every call that needs one raises naming the
+// type and writes nothing, the others answer as ever, and once the kernel has the types the same
+// calls work, for nothing was kept of the refusal. The test is alone in its process: the component
+// caches a type code for good once it has it, so no earlier test may have asked for these.
 #include <ZOR/ZORDynAny.h>
 
 #include <functional>
@@ -130,6 +130,8 @@ TEST_F(MissingTypeCodeTest, CallsThatNeedATypeCodeRaiseUntilTheKernelHasIt) {
         {"getVariableArrayAttribute of records",
          [&] { o.getVariableArrayAttribute(u"StoredRecords"); },
          "KAMDynamicObject::getVariableArrayAttribute" + references},
+        {"first saveExtensionData", [&] { o.saveExtensionData("Saved", number); },
+         "KAMObject::saveExtensionData" + reference},
         {"setAttribute of a number", [&] { o.setAttribute(u"Number", number); }, ""},
         {"getAttribute of a number", [&] { o.getAttribute(u"Number"); }, ""},
         {"setVariableArrayAttribute of numbers",
@@ -147,6 +149,9 @@ TEST_F(MissingTypeCodeTest, CallsThatNeedATypeCodeRaiseUntilTheKernelHasIt) {
     }
     ZORAny_19_0 tag;
     EXPECT_FALSE(record->getTag(u"Tagged", tag).isOk());
+    // The refused save made no store and no tag that would hide the value from every read.
+    EXPECT_EQ(raisedText([&] { o.getExtensionData("Saved"); }),
+              "Cannot get extension data. No data was saved.");
 
     block(false);
     for (const auto& c : cases) {
@@ -160,6 +165,9 @@ TEST_F(MissingTypeCodeTest, CallsThatNeedATypeCodeRaiseUntilTheKernelHasIt) {
     EXPECT_EQ(o.getAttribute(u"Units").getType()->getName(), "ZOR.Util.Units.FloatValueSequence");
     EXPECT_EQ(ZORDynAny_19_0(o.getAttribute(u"Object")).getInterface().getService(),
               other->getPersistentObject().getService());
+    ZORInt32 saved = 0;
+    EXPECT_TRUE(o.getExtensionData("Saved") >>= saved);
+    EXPECT_EQ(saved, 5);
 }
 
 }  // namespace
